@@ -14,6 +14,12 @@ namespace zelto::erkennung {
 
 using rechnen::centAus;
 
+bool unmoeglich(const rechnung::Summen& su) {
+  const int64_t netto = centAus(su.netto).value_or(0), vorzeichen = netto > 0 ? 1 : -1;
+  const auto steuer = centAus(su.steuer), brutto = centAus(su.brutto);
+  return netto != 0 && ((steuer && *steuer * vorzeichen < 0) || (brutto && (*brutto - netto) * vorzeichen < 0));
+}
+
 namespace {
 
 // An amount in cents as the user reads it: "1.234,50 €", another currency by its code.
@@ -35,6 +41,21 @@ class sammlung {
     std::string satz = Format("%s %s, %s lautet %s (Differenz %s).", teile, betrag(ergeben, waehrung_), ziel,
                               betrag(lautet, waehrung_), betrag(std::abs(lautet - ergeben), waehrung_));
     if (!zusatz.empty()) satz.append(1, ' ').append(zusatz);
+    vermerken(pfade, satz);
+  }
+
+  // Totals that cannot stand beside each other, whatever they add up to.
+  void widerspruch(const rechnung::Summen& su) {
+    vermerken({"summen.netto", "summen.steuer", "summen.brutto"},
+              Format("Nettosumme %s, Umsatzsteuer %s und Bruttobetrag %s widersprechen sich im Vorzeichen: Die Steuer hat "
+                     "das Vorzeichen der Nettosumme, der Bruttobetrag liegt nicht näher an null als sie.",
+                     wert(su.netto), wert(su.steuer), wert(su.brutto)));
+  }
+
+  std::map<std::string, std::string, std::less<>> fertig() && { return std::move(je_); }
+
+ private:
+  void vermerken(const std::vector<std::string>& pfade, const std::string& satz) {
     for (const std::string& p : pfade) {
       std::string& text = je_[p];
       if (text.find(satz) != std::string::npos) continue;
@@ -42,9 +63,8 @@ class sammlung {
     }
   }
 
-  std::map<std::string, std::string, std::less<>> fertig() && { return std::move(je_); }
+  std::string wert(const std::string& t) const { return centAus(t) ? betrag(*centAus(t), waehrung_) : "–"; }
 
- private:
   std::string_view waehrung_;
   std::map<std::string, std::string, std::less<>> je_;
 };
@@ -135,6 +155,7 @@ void steuern(const rechnung::Daten& d, sammlung& s) {
 void endsummen(const rechnung::Daten& d, sammlung& s) {
   const rechnung::Summen& su = d.summen;
   const auto netto = centAus(su.netto), steuer = centAus(su.steuer), brutto = centAus(su.brutto);
+  if (unmoeglich(su)) s.widerspruch(su);
   if (netto && steuer && brutto && *netto + *steuer != *brutto) {
     s.luecke({"summen.netto", "summen.steuer", "summen.brutto"}, "Nettosumme und Umsatzsteuer ergeben", *netto + *steuer,
              "der Bruttobetrag", *brutto);

@@ -25,6 +25,11 @@ inline constexpr std::string_view RegelLuecke = "status.luecke";
 // Sums whose values do not read are no gap.
 std::map<std::string, std::string, std::less<>> luecken(const rechnung::Daten& d);
 
+// Totals no invoice can have: a VAT of the other sign than the net amount,
+// or a gross amount nearer to zero than the net amount of its sign. A
+// reading that holds is taken before them; where none does, they stay gaps.
+bool unmoeglich(const rechnung::Summen& s);
+
 // The last weighing of the statuses, after every step that reads or changes
 // a value: each value's status decided once from all its evidence and the
 // gaps of the record as it stands at the end.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "internal/erkennung/erkennung.h"
+#include "internal/erkennung/intern.h"
 #include "internal/erkennung/rechnerisch.h"
 #include "internal/erkennung/testhilfe.h"
 
@@ -100,6 +101,34 @@ TEST(Luecken, JedeSummeDieNichtAufgehtMitBeidenSeitenUndDifferenz) {
        },
        je({"summen.zahlbetrag"},
           "Der Bruttobetrag lautet 178,50 CHF, der Zahlbetrag lautet 170,00 CHF (Differenz 8,50 CHF).")},
+      // Amounts that add up but cannot stand beside each other: a deduction
+      // read as a negative VAT, a gross amount below the net amount.
+      {"negative Steuer bei positivem Netto",
+       [](rechnung::Daten& d) {
+         d.steuern.clear();
+         d.summen.steuer = "-28.50";
+         d.summen.brutto = d.summen.zahlbetrag = "121.50";
+       },
+       je({"summen.netto", "summen.steuer", "summen.brutto"},
+          "Nettosumme 150,00 €, Umsatzsteuer -28,50 € und Bruttobetrag 121,50 € widersprechen sich im Vorzeichen: Die "
+          "Steuer hat das Vorzeichen der Nettosumme, der Bruttobetrag liegt nicht näher an null als sie.")},
+      {"Brutto unter dem Netto ohne Steuer",
+       [](rechnung::Daten& d) {
+         d.steuern.clear();
+         d.summen.steuer.clear();
+         d.summen.brutto = d.summen.zahlbetrag = "100.00";
+       },
+       je({"summen.netto", "summen.steuer", "summen.brutto"},
+          "Nettosumme 150,00 €, Umsatzsteuer – und Bruttobetrag 100,00 € widersprechen sich im Vorzeichen: Die Steuer "
+          "hat das Vorzeichen der Nettosumme, der Bruttobetrag liegt nicht näher an null als sie.")},
+      {"Gutschrift mit einheitlichem Vorzeichen",
+       [](rechnung::Daten& d) {
+         d.positionen = {pos("-100.00"), pos("-50.00")};
+         d.steuern[0].basis = "-150.00";
+         d.steuern[0].betrag = "-28.50";
+         d.summen = {.netto = "-150.00", .steuer = "-28.50", .brutto = "-178.50", .gezahlt = "0.00", .zahlbetrag = "-178.50"};
+       },
+       {}},
       // What does not read is no gap: the record's check names it.
       {"Position ohne Betrag", [](rechnung::Daten& d) { d.positionen[1].netto.clear(); }, {}},
   };
@@ -138,6 +167,35 @@ TEST(Luecken, PositionenDieNichtAufgehenBleibenUnsicherMitHinweis) {
     EXPECT_EQ(st->second.guete, rechnung::GueteUnsicher) << pfad;
     EXPECT_TRUE(st->second.hinweis.starts_with(luecke + " Bitte prüfen.")) << pfad << ": " << st->second.hinweis;
   }
+}
+
+// Totals that add up but cannot be (a deduction printed with the VAT's
+// label, its minus read): while no reading of the amounts holds, they stay
+// as read, "unsicher", the note naming the contradiction; where the amounts
+// hold another reading (the VAT and the gross printed as well), it is taken.
+TEST(Luecken, UnmoeglicheSummenBleibenUnsicherOderWeichen) {
+  const std::vector<std::string_view> kopf = {"Muster Werkstatt GmbH · Hauptstraße 1 · 24103 Kiel", "Rechnung",
+                                              "Rechnungsnummer: R-2024-119", "Pos. | Beschreibung | Menge | Einzelpreis | Gesamt",
+                                              "1 | Wartung Anlage | 2 | 500,00 | 1.000,00"};
+  auto lesen = [&](std::vector<std::string_view> summen) {
+    std::vector<std::string_view> z = kopf;
+    z.insert(z.end(), summen.begin(), summen.end());
+    return ausText(test::modell(R"({"seiten": [)" + test::seiteJson(z) + "]}").Seiten);
+  };
+  const Ergebnis offen = lesen({"Nettosumme | 1.000,00", "USt 19 % | -190,00", "Gesamtbetrag | 810,00"});
+  for (const char* pfad : {"summen.netto", "summen.steuer", "summen.brutto"}) {
+    const auto st = offen.felder.find(pfad);
+    ASSERT_NE(st, offen.felder.end()) << pfad;
+    EXPECT_EQ(st->second.guete, rechnung::GueteUnsicher) << pfad;
+    EXPECT_NE(st->second.hinweis.find("Nettosumme 1.000,00 €, Umsatzsteuer -190,00 € und Bruttobetrag 810,00 €"),
+              std::string::npos)
+        << pfad << ": " << st->second.hinweis;
+  }
+  const Ergebnis gewichen = lesen({"Nettosumme | 1.000,00", "USt 19 % | -190,00", "Gesamtbetrag | 810,00",
+                                   "davon Umsatzsteuer 19 % | 190,00", "Rechnungsbetrag brutto | 1.190,00"});
+  EXPECT_EQ(gewichen.daten.summen.netto, "1000.00");
+  EXPECT_EQ(gewichen.daten.summen.steuer, "190.00");
+  EXPECT_EQ(gewichen.daten.summen.brutto, "1190.00");
 }
 
 // The last weighing sees the record as the last step left it: an item

@@ -145,6 +145,11 @@ std::vector<kandidat> kandidatenFinden(const std::vector<rzeile>& rz);
 // bases and VAT add up to the totals, or VAT contained in the gross.
 summenwahl summenFinden(const std::vector<rzeile>& rz, const std::vector<kandidat>& kand);
 
+// A document that prints no VAT amount or rate (a fee or contribution
+// notice): its total, net and gross at once, VAT 0, is the last amount
+// under a totals word that amount lines above it add up to.
+summenwahl ohneUmsatzsteuer(const std::vector<rzeile>& rz, const std::vector<kandidat>& ks);
+
 // A final invoice that deducts earlier partial invoices prints its totals
 // twice: those of the whole service, then below the deductions those of the
 // remainder. The remainder is the payable amount, not the invoice's gross

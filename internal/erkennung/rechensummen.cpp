@@ -215,6 +215,9 @@ struct summensuche {
               erste = i + 1;
               continue;
             }
+            // A section of its own after the VAT ("II. Fremdleistungen") may
+            // close with the sum of its charges: it restates them.
+            if (posten > 0 && c == zusatz && l.zwischen && !l.steuer) continue;
             if (l.brutto && !l.steuer) {
               if (posten == 0 || c != n.c + v.c + zusatz) break;
               const kandidat* g = nullptr;
@@ -410,6 +413,36 @@ summenwahl summenFinden(const std::vector<rzeile>& rz, const std::vector<kandida
   s.bruttopreise();
   s.bruttopreiseMehrererSaetze();
   return s.beste;
+}
+
+summenwahl ohneUmsatzsteuer(const std::vector<rzeile>& rz, const std::vector<kandidat>& ks) {
+  for (const rzeile& l : rz) {
+    if (!l.steuer && !l.enthalten) continue;
+    for (const zahl& n : l.zahlen) {
+      if (n.w != 0 && (n.prozent || geld(n))) return {};
+    }
+  }
+  int versuche = 0;
+  for (auto k = ks.rbegin(); k != ks.rend(); ++k) {
+    const kandidat& g = *k;
+    const rzeile& l = rz[g.zeile];
+    if (g.c <= 0 || g.repariert || !l.brutto || l.abzug || l.randImText || l.rand < 0 ||
+        &l.zahlen[static_cast<size_t>(l.rand)] != g.n) {
+      continue;
+    }
+    if (++versuche > 8) break;
+    // Items, not a total printed again above it ("Gesamtsumme", "Summe netto").
+    const std::vector<size_t> posten = positionenFinden(rz, g.zeile, g.c).zeilen;
+    if (posten.empty() || std::any_of(posten.begin(), posten.end(), [&](size_t i) {
+          return rz[i].netto || rz[i].brutto || rz[i].steuer || rz[i].zwischen || rz[i].abzug;
+        })) {
+      continue;
+    }
+    summenwahl w{0, &g, nullptr, &g, {}, false, g.c, 0, g.c, 1};
+    w.regel = regel::OhneUmsatzsteuer;
+    return w;
+  }
+  return {};
 }
 
 std::optional<summenwahl> vorDenAbzuegen(const std::vector<rzeile>& rz, const std::vector<kandidat>& ks,

@@ -11,6 +11,7 @@
 
 #include "internal/basis/format.h"
 #include "internal/erkennung/betragsregeln.h"
+#include "internal/erkennung/luecken.h"
 #include "internal/erkennung/rechenmodell.h"
 #include "internal/erkennung/rechnerisch.h"
 #include "internal/erkennung/tabelle.h"
@@ -198,11 +199,12 @@ bool positionenStimmen(const rechnung::Daten& d) {
 
 // Whether the labelled totals were read and add up (net + VAT = gross); they
 // stand even where a finding on a rate or a rounding remains, which stays
-// for the user.
+// for the user. Totals whose signs contradict each other (unmoeglich) are
+// no reading, however they add up.
 bool summenStimmen(const rechnung::Daten& d) {
   const rechnung::Summen& s = d.summen;
   const auto netto = centAus(s.netto), steuer = centAus(s.steuer), brutto = centAus(s.brutto);
-  if (!netto || !steuer || !brutto) return false;
+  if (!netto || !steuer || !brutto || unmoeglich(s)) return false;
   if (*netto + *steuer == *brutto) return true;
   for (const rechnung::Befund& b : rechnung::Pruefen(d)) {
     if (b.stufe != rechnung::StufeFehler) continue;
@@ -453,8 +455,11 @@ void leser::rechnerischErgaenzen() {
   const rechnung::Summen& s = daten.summen;
   // A credit or a cancellation read with its sign is left to the rules that
   // know the sign; the arithmetic reading finds amounts, not their direction.
+  // A positive net amount beside a negative VAT or gross amount is no
+  // credit: the reading of those totals is open.
+  const bool offen = unmoeglich(s) && centAus(s.netto).value_or(0) > 0;
   for (const std::string* w : {&s.netto, &s.steuer, &s.brutto}) {
-    if (auto c = centAus(*w); c && *c < 0) return;
+    if (auto c = centAus(*w); c && *c < 0 && !offen) return;
   }
   // The arithmetic reading of every document: its totals and items are one
   // candidate set beside the labelled reading.

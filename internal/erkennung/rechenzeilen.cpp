@@ -249,9 +249,14 @@ std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
           continue;
         }
       }
+      // A dotted leader ("Gebühr ....... 45,00", glued to either side:
+      // "Gebühr.......45,00") parts label and amount and is no word.
       for (std::string_view x : w) {
-        l.woerter.emplace_back(x);
-        l.teil.push_back(t);
+        for (size_t ab = 0, p = 0; ab < x.size(); ab = std::min(x.find_first_not_of('.', p), x.size())) {
+          p = std::min(x.find("...", ab), x.size());
+          if (p > ab) l.woerter.emplace_back(x.substr(ab, p - ab));
+          if (p > ab) l.teil.push_back(t);
+        }
       }
     }
     if (l.woerter.empty()) {
@@ -297,6 +302,23 @@ std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
       // A price that a price word leads: the text names it, no item's amount.
       if (geld(n) && preisImText(l, n.wort)) l.randImText = true;
       break;
+    }
+    // The line amount is the amount that quantity × unit price of the line
+    // give, wherever its column stands: a smaller amount right of it that no
+    // two numbers give and that is not what a deduction left of it (the
+    // insured's co-payment) is another column's. Not beside a percentage.
+    const bool prozent = std::any_of(l.zahlen.begin(), l.zahlen.end(), [](const zahl& n) { return n.prozent; });
+    if (l.rand > 0 && !prozent && !mitMengeMalPreis(l)) {
+      const int rechts = l.rand;
+      const int64_t r = std::abs(cent(l.zahlen[static_cast<size_t>(rechts)]));
+      for (int k = rechts - 1; k >= 0 && l.rand == rechts; --k) {
+        const zahl& a = l.zahlen[static_cast<size_t>(k)];
+        const bool rest =
+            std::any_of(l.zahlen.begin(), l.zahlen.end(), [&](const zahl& n) { return cent(a) - cent(n) == r; });
+        if (!geld(a) || std::abs(cent(a)) <= r || rest) continue;
+        l.rand = k;
+        if (!mitMengeMalPreis(l)) l.rand = rechts;
+      }
     }
     if (!l.woerter.empty()) {
       std::string_view erstes = ohneHinten(l.woerter.front(), ".");

@@ -513,7 +513,7 @@ void positionenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, r
   pz = positionenFinden(rz, ab, e.netto.cent - w.ohneSteuer);
   if (w.ohneSteuer != 0 && !pz.zeilen.empty()) {
     for (size_t i = w.ohneSteuerVon; i < w.ohneSteuerBis; ++i) {
-      if (rz[i].rand >= 0) pz.zeilen.push_back(i);
+      if (rz[i].rand >= 0 && !rz[i].zwischen) pz.zeilen.push_back(i);
     }
   }
   // Or they are items of the table already, their sum printed again after
@@ -654,10 +654,9 @@ rechenlesung rechnerischLesen(const std::vector<zeile>& zeilen) {
   const std::vector<rzeile> rz = zeilenRollen(zeilen);
   std::vector<kandidat> kand = kandidatenFinden(rz);
   summenwahl beste = summenMitReparatur(rz, kand);
-  if (!beste.g) {
-    zeilensummenLesen(rz, ergebnis);
-    return ergebnis;
-  }
+  if (!beste.g && zeilensummenLesen(rz, ergebnis)) return ergebnis;
+  if (!beste.g) beste = ohneUmsatzsteuer(rz, kand);
+  if (!beste.g) return ergebnis;
   // The totals found may be the remainder of a final invoice after its
   // deductions: the whole service's totals above them are the invoice's,
   // the remainder is what is payable.

@@ -392,5 +392,89 @@ TEST(Summenklassen, GutschriftMitMinusHinterDerWaehrung) {
            "-1185.00", "-225.15", "-1410.15", "-1410.15", {"-1134.00", "-51.00"}});
 }
 
+// Charges printed without a table, on a notice that shows no VAT at all (a
+// public fee, a contribution): the amounts laid out as paragraphs, or as a
+// label, a dotted leader and the amount, add up to the total below them. The
+// total is net, gross and payable amount at once, VAT 0; what was paid
+// before and the additional claim or refund after it settle the payable amount.
+TEST(Summenklassen, BescheidOhneTabelleUndOhneSteuer) {
+  auto fall = [](const char* name, std::vector<std::string_view> posten, std::vector<std::string_view> summen,
+                 const char* brutto, const char* zahlbetrag, std::vector<std::string> positionen) {
+    Summenfall f{name,
+                 {"Gemeinde Musterfeld – Ordnungsamt", "Marktplatz 3, 12345 Musterfeld", "Frau Ilse Brandner",
+                  "Lindenweg 8, 12345 Musterfeld", "Bescheid über Benutzungsgebühren",
+                  "Kassenzeichen: 6.1020.004711.3 | Datum: 04.02.2026", "Aktenzeichen: 32-17/2026",
+                  "Sehr geehrte Frau Brandner,", "für die nachstehenden Leistungen setzen wir folgende Gebühren fest:"},
+                 brutto, "0.00", brutto, zahlbetrag, std::move(positionen)};
+    f.zeilen.insert(f.zeilen.end(), posten.begin(), posten.end());
+    f.zeilen.insert(f.zeilen.end(), summen.begin(), summen.end());
+    f.zeilen.push_back("Bitte überweisen Sie den Betrag unter Angabe des Kassenzeichens bis zum 04.03.2026.");
+    return f;
+  };
+  const std::vector<std::string_view> absaetze = {
+      "Genehmigung der Sondernutzung nach Tarifnummer 4.2 der Gebührensatzung | 120,00 €",
+      "Prüfung der eingereichten Pläne | 64,50 €", "Auslagen für die förmliche Zustellung | 3,50 €"};
+  const std::vector<std::string_view> punkte = {
+      "Genehmigung der Sondernutzung ........................ | 120,00 €",
+      "Prüfung der eingereichten Pläne ...................... | 64,50 €",
+      "Auslagen für die förmliche Zustellung ................ | 3,50 €"};
+  const std::vector<std::string_view> geklebt = {
+      "Genehmigung der Sondernutzung .......................120,00 €",
+      "Prüfung der eingereichten Pläne .......................64,50 €",
+      "Auslagen für die förmliche Zustellung ..................3,50 €"};
+  const std::vector<std::string> drei = {"120.00", "64.50", "3.50"};
+  const Summenfall faelle[] = {
+      fall("Absätze, Gesamtbetrag", absaetze, {"Gesamtbetrag | 188,00 €"}, "188.00", "188.00", drei),
+      fall("Punktlinie als eigener Teil, zu zahlen", punkte, {"Zu zahlender Betrag | 188,00 €"}, "188.00", "188.00", drei),
+      fall("Punktlinie am Betrag", geklebt, {"Gesamtbetrag ...........................188,00 €"}, "188.00", "188.00", drei),
+      fall("Nachforderung nach Vorauszahlung", absaetze,
+           {"festgesetzte Gebühr insgesamt | 188,00 €", "bereits gezahlt | 150,00 €", "Nachforderung | 38,00 €"},
+           "188.00", "38.00", drei),
+      fall("Erstattung nach Vorauszahlung", absaetze,
+           {"Gebühren insgesamt | 188,00 €", "abzüglich geleistete Vorauszahlung | 200,00 €", "Erstattungsbetrag | 12,00 €"},
+           "188.00", "-12.00", drei),
+  };
+  for (const Summenfall& f : faelle) pruefen(f);
+}
+
+// An invoice in two sections: the services with their VAT and a sum row,
+// then a second section of charges passed through without VAT ("II. …")
+// with its own sum, and the total of both. The second section's lines are
+// items too, and the net amount holds them as EN 16931's sums do.
+TEST(Summenklassen, ZweiterAbschnittOhneSteuerNachDerSumme) {
+  auto fall = [](const char* name, std::vector<std::string_view> zweiter) {
+    Summenfall f{name,
+                 {"Beispiel Bestattungen", "Rechnung Nr. 2026-044", "I. Unsere Leistungen",
+                  "Pos | Leistung | Menge | Preis | Betrag", "1 | Überführung im Stadtgebiet | 1 | 380,00 | 380,00",
+                  "2 | Sarg Kiefer natur | 1 | 1.150,00 | 1.150,00", "Summe I netto | 1.530,00",
+                  "zzgl. 19 % MwSt. | 290,70", "Summe I brutto | 1.820,70"},
+                 "2456.00", "290.70", "2746.70", "2746.70", {"380.00", "1150.00", "890.00", "36.00"}};
+    f.zeilen.insert(f.zeilen.end(), zweiter.begin(), zweiter.end());
+    return f;
+  };
+  const Summenfall faelle[] = {
+      fall("mit Summe des Abschnitts",
+           {"II. Verauslagte Gebühren (ohne MwSt.)", "Friedhofsgebühr Grabstelle | 890,00", "Sterbeurkunden Standesamt | 36,00",
+            "Summe II | 926,00", "Gesamtbetrag | 2.746,70"}),
+      fall("ohne Summe des Abschnitts",
+           {"II. Verauslagte Gebühren (ohne MwSt.)", "Friedhofsgebühr Grabstelle | 890,00", "Sterbeurkunden Standesamt | 36,00",
+            "Gesamtbetrag | 2.746,70"}),
+  };
+  for (const Summenfall& f : faelle) pruefen(f);
+}
+
+// A column right of the line amount that holds another amount of each row
+// (the insured's co-payment) under titles the table does not know: the
+// line amount is the amount that quantity × price give, wherever it stands,
+// and the co-payment is taken off after the gross amount.
+TEST(Summenklassen, BetragsspalteNachMengeMalPreis) {
+  pruefen({"Zuzahlung rechts",
+           {"Beispiel Reha-Technik", "Rechnung Nr. 2026-77", "Hilfsmittel | Anzahl | Preis | Summe | Eigenanteil",
+            "Rollator, leicht | 1 | 120,00 | 120,00 | 10,00", "Kompressionsstrümpfe | 2 | 45,00 | 90,00 | 9,00",
+            "Summe netto | 210,00", "MwSt. 7 % | 14,70", "Gesamtbetrag | 224,70", "abzgl. gesetzliche Zuzahlung | 19,00",
+            "Forderungsbetrag | 205,70"},
+           "210.00", "14.70", "224.70", "205.70", {"120.00", "90.00"}});
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

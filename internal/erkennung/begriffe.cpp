@@ -495,7 +495,7 @@ std::vector<std::string> begriffsfehler(const std::vector<Begriffsmenge>& mengen
       if (w.text.empty()) fehler.push_back(name + ": ein leeres Wort");
       if (!gesehen.insert(w.text).second) fehler.push_back(name + ": \"" + std::string(w.text) + "\" doppelt");
     }
-    if (!m.muster().ok()) fehler.push_back(name + ": " + m.muster().error());
+    if (const std::string f = musterFehler(m.muster()); !f.empty()) fehler.push_back(name + ": " + f);
   }
   auto finden = [&](Begriff b) -> const Begriffsmenge* {
     auto it = std::find_if(mengen.begin(), mengen.end(), [&](const Begriffsmenge& m) { return m.begriff() == b; });

@@ -3,6 +3,7 @@
 #include "internal/erkennung/tabellenmuster.h"
 #include "internal/erkennung/vorbereiten.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -72,7 +73,7 @@ Muster::Muster()
       telefonKurz(R"re(^T\s*[:.]?\s*(\+?\(?\d[\d ()/.-]{4,}\d)$)re"),
       telefonLabelAllein(R"re((?i)^(?:telefon(?:nummer)?|tel|fon|phone|t)\.?(?:\s*-?\s*nr\.?)?\s*:?$)re"),
       zahlungsempfaenger(R"re((?i)^(zahlungsempfänger|kontoinhaber|empfänger der zahlung)\s*[:.]?)re"),
-      ortDatum(R"re(^[A-ZÄÖÜ][\wÄÖÜäöüß .()/-]{1,40},\s*(?:(?:den|am)\s+)?(\d{1,2}\.\s?\d{1,2}\.\s?\d{2,4}|\d{1,2}\.?\s?\pL{3,10}\.?\s+\d{4}|\d{1,2}-\d{1,2}-\d{4})$)re"),
+      ortDatum(R"re(^[A-ZÄÖÜ][\wÄÖÜäöüß .()/-]{1,40},\s*(?:(?:den|am)\s+)?(\d{1,2}\.\s?\d{1,2}\.\s?\d{2,4}|\d{1,2}\.?\s?\p{Latin}{3,10}\.?\s+\d{4}|\d{1,2}-\d{1,2}-\d{4})$)re"),
       ortDatumMitRest(R"re(^(.{2,45}?,\s*(?:(?:den|am)\s+)?\d{1,2}\.\s?\d{1,2}\.\s?\d{4})\s+\S)re"),
       uhrzeit(R"re((?:^|[^\d:.,])(?:[01]?\d|2[0-3]):[0-5]\d(?::[0-5]\d)?(?:$|[^\d:]))re"),
       datumSchraeg(R"re(\b(\d{2})/(\d{2})/(\d{4})\b)re"),
@@ -149,7 +150,7 @@ Muster::Muster()
       spaltenText(R"re((?i)^(leistung(en)?|bezeichnung|beschreibung|position(en)?)$)re"),
       spaltenBetrag(R"re((?i)^(betrag|gesamt|summe|betrag\s*(€|eur)|gesamtpreis|preis\s*(€|eur)?)$)re"),
       spaltenBasis(R"re(^(1|10|100|1000|10000)$)re"),
-      spaltenKurz(R"re(^[\pL][\pL.²³]{0,11}(?:[-/][\pL][\pL.²³]{0,7})?$)re"),
+      spaltenKurz(R"re(^[\p{Latin}\p{Greek}\p{Cyrillic}µ][\p{Latin}\p{Greek}\p{Cyrillic}µ.²³]{0,11}(?:[-/][\p{Latin}\p{Greek}\p{Cyrillic}µ][\p{Latin}\p{Greek}\p{Cyrillic}µ.²³]{0,7})?$)re"),
       spaltenHinten(R"re(^(.+?),?\s+(\d+(?:,\d+)?)\s*(\S*)\s+(?:à|a|je|x|×|&|ä)\s+(\d{1,3}(?:\.\d{3})*,\d{2})\s*(?:€|EUR)?$)re"),
       spaltenVorn(R"re(^(\d+(?:,\d+)?)\s*(\S*)\s+(?:x\s+|×\s+)?(.+?)\s+(?:à|je|a|&|ä)\s+(\d{1,3}(?:\.\d{3})*,\d{2})\s*(?:€|EUR)?$)re"),
       steuernSteuerName(R"re((?i)^(umsatzsteuer|mehrwertsteuer|mwst\.?|ust\.?|steuer|steuerart|bezeichnung)$)re"),
@@ -225,7 +226,7 @@ Muster::Muster()
       parteienVertreten(R"re((?i)\bim\s+namen\s+und\s+(?:für|auf)\s+rechnung\s+(?:(?:der|des|von|unserer|unseres|unseren|unserem|dem)\s+)*(?:(?:eigentümer(?:in|s)?|auftraggeber(?:in|s)?|mandant(?:in|en)?|vermieter(?:in|s)?|kommittent(?:in|en)?|einliefer(?:in|ers|er)|firma|hersteller(?:in|s)?|verkäufer(?:in|s)?)\s+)?(\pL[^,;:()]{1,80}?)\s*(?:,|\(|;|$))re"),
       parteienAbkuerzung(R"re((?i)(?:^|[\s(])(?:\S*(?:str|nr)|[\pL]{1,3})\.$)re"),
       parteienPartikel(R"re(^(und|von|der|den|des|dem|zu|zum|zur|am|an|im|in|auf|mbH|&|\+)$)re"),
-      spaltenMengeMitEinheit(R"re(^[-−]?\d{1,3}(?:\.\d{3})*(?:,\d+)?\s+\pL[\pL.²³]{0,11}$)re"),
+      spaltenMengeMitEinheit(R"re(^[-−]?\d{1,3}(?:\.\d{3})*(?:,\d+)?\s+[\p{Latin}\p{Greek}\p{Cyrillic}µ][\p{Latin}\p{Greek}\p{Cyrillic}µ.²³]{0,11}$)re"),
       tabelleMonat(R"re((?i)^(mon|mte?|mtl)\.$)re"),
       tabellePreisZelle(R"re(^(?:(?:á|à|a|je|zu|x|@)\s*)?(-?\d{1,3}(?:\.\d{3})*,\d{2,4})\s*(?:€|eur)?$)re"),
       tabelleNurBetrag(R"re(^[-−]?\d{1,3}(?:\.\d{3})*,\d{2}(?:\s?(?:€|EUR))?$)re"),
@@ -443,8 +444,8 @@ const Muster& gebaut() {
   auto* m = new Muster();
   bool gut = true;
   for (const RE2* re : m->alle()) {
-    if (!re->ok()) {
-      std::fprintf(stderr, "erkennung: Muster %s: %s\n", re->pattern().c_str(), re->error().c_str());
+    if (const std::string f = musterFehler(*re); !f.empty()) {
+      std::fprintf(stderr, "erkennung: Muster %s: %s\n", re->pattern().c_str(), f.c_str());
       gut = false;
     }
   }
@@ -453,6 +454,14 @@ const Muster& gebaut() {
 }
 
 }  // namespace
+
+std::string musterFehler(const RE2& re) {
+  if (!re.ok()) return re.error();
+  const int vorwaerts = re.ProgramSize(), rueckwaerts = re.ReverseProgramSize();
+  if (vorwaerts <= MusterBudget && rueckwaerts <= MusterBudget) return "";
+  return "Programm mit " + std::to_string(std::max(vorwaerts, rueckwaerts)) + " Schritten über dem Budget von " +
+         std::to_string(MusterBudget);
+}
 
 const Muster& muster() {
   static const Muster& m = gebaut();

@@ -256,6 +256,16 @@ struct Muster {
   std::vector<const RE2*> alle() const;
 };
 
+// What is wrong with a pattern of the sets built at start, "" when nothing:
+// it does not compile, or its program (forward or reverse) is larger than
+// `MusterBudget` instructions. RE2 gives each pattern a fixed memory for its
+// program and the automaton it builds while searching; a program over the
+// budget leaves the automaton too little, and every search of it falls back to
+// the slow way with a complaint on standard error. Such a pattern stops the
+// program at start, as one that does not compile does.
+inline constexpr int MusterBudget = 10000;
+std::string musterFehler(const RE2& re);
+
 // The pattern with "@TITEL@" replaced by the title words (Begriff::Titel,
 // begriffe.h), so that the title patterns, the number labels ("Teilrechnung
 // Nr.") and the title lines take their words from one table.

@@ -161,8 +161,8 @@ const TabellenMuster& gebaut() {
   auto* m = new TabellenMuster();
   bool gut = true;
   for (const RE2* re : m->alle()) {
-    if (!re->ok()) {
-      std::fprintf(stderr, "erkennung: Muster %s: %s\n", re->pattern().c_str(), re->error().c_str());
+    if (const std::string f = musterFehler(*re); !f.empty()) {
+      std::fprintf(stderr, "erkennung: Muster %s: %s\n", re->pattern().c_str(), f.c_str());
       gut = false;
     }
   }

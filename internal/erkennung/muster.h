@@ -256,15 +256,14 @@ struct Muster {
   std::vector<const RE2*> alle() const;
 };
 
-// What is wrong with a pattern of the sets built at start, "" when nothing:
-// it does not compile, or its program (forward or reverse) is larger than
-// `MusterBudget` instructions. RE2 gives each pattern a fixed memory for its
-// program and the automaton it builds while searching; a program over the
-// budget leaves the automaton too little, and every search of it falls back to
-// the slow way with a complaint on standard error. Such a pattern stops the
-// program at start, as one that does not compile does.
+// What is wrong with a pattern built at start, "" when nothing: it does not
+// compile, or its program (forward or reverse) exceeds `MusterBudget`
+// instructions and would leave the automaton of its searches too little of
+// RE2's fixed memory (every search then falls back to the slow way).
 inline constexpr int MusterBudget = 10000;
 std::string musterFehler(const RE2& re);
+// Names every faulty pattern of a set on standard error and stops the program.
+void musterPruefen(const std::vector<const RE2*>& alle);
 
 // The pattern with "@TITEL@" replaced by the title words (Begriff::Titel,
 // begriffe.h), so that the title patterns, the number labels ("Teilrechnung

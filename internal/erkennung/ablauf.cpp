@@ -123,8 +123,7 @@ int positionen(leser& l, int kopfgrenze) {
 void summen(leser& l, int tabellenende) {
   l.summenLesen(tabellenende + 1);
   l.wertpaareLesen();
-  l.steuerschuldUebergang();
-  l.kleinunternehmer();
+  l.steuerHinweis();
 }
 
 // The arithmetic and the completions that follow from it.

@@ -350,23 +350,32 @@ void steuerfreienAnteilErgaenzen(leser& l) {
 
 }  // namespace
 
-void leser::steuerschuldUebergang() {
+// Where no VAT line was read, a note may say why the document shows none:
+// the buyer owes the VAT (§ 13b UStG: a line of category AE), the seller is a
+// small business (§ 19 UStG), or the supply is exempt (§ 4 UStG, care billed
+// under a medical fee schedule). The VAT is then zero rather than missing.
+// OCR reads the section sign as "5", "8", "S" or "$".
+void leser::steuerHinweis() {
   if (!daten.steuern.empty()) return;
-  for (const zeile& z : zeilen) {
-    if (!suchen(tabellenMuster().umkehrung, z.text)) continue;
-    daten.steuern = {rechnung::Steuerzeile{.kategorie = "AE",
-                                           .satz = "0",
-                                           .basis = "",
-                                           .betrag = "0.00",
-                                           .befreiungsgrund =
-                                               "Steuerschuldnerschaft des Leistungsempfängers (§ 13b UStG)"}};
-    Nachweis n;
-    n.regel = regel::SteuerschuldUebergang;
-    n.labelRang = 1;
-    n.erlaeuterung = "Aus dem Hinweis zur Steuerschuldnerschaft (§ 13b UStG).";
-    setzen("steuern.0", std::move(n), &z);
-    if (daten.summen.steuer.empty()) daten.summen.steuer = "0.00";
-    return;
+  const std::pair<const RE2*, const char*> hinweise[] = {
+      {&tabellenMuster().umkehrung, "Aus dem Hinweis zur Steuerschuldnerschaft (§ 13b UStG)."},
+      {&muster().kopfHinweis, "Kleinunternehmer nach § 19 UStG: keine Umsatzsteuer ausgewiesen."},
+      {&muster().kopfSteuerbefreit, "Steuerbefreite Leistung: keine Umsatzsteuer ausgewiesen."},
+  };
+  for (const auto& [hinweis, notiz] : hinweise) {
+    const bool umkehrung = hinweis == &tabellenMuster().umkehrung;
+    if (!umkehrung && !daten.summen.steuer.empty()) return;
+    for (const zeile& z : zeilen) {
+      if (!suchen(*hinweis, z.text)) continue;
+      if (umkehrung) {
+        daten.steuern = {{.kategorie = "AE", .satz = "0", .betrag = "0.00",
+                          .befreiungsgrund = "Steuerschuldnerschaft des Leistungsempfängers (§ 13b UStG)"}};
+        setzen("steuern.0", {.regel = regel::SteuerHinweis, .labelRang = 1, .erlaeuterung = notiz}, &z);
+      }
+      if (daten.summen.steuer.empty()) daten.summen.steuer = "0.00";
+      if (!umkehrung) berechnet("summen.steuer", notiz, regel::SteuerHinweis);
+      return;
+    }
   }
 }
 
@@ -386,33 +395,9 @@ void leser::positionssaetzeErgaenzen() {
   saetzeNachSteuerzeilen(*this);
 }
 
-namespace {
-
-// A fee note under the fee schedule of physicians, dentists or
-// psychotherapists bills medical care, which is exempt from VAT: where the
-// document prints no VAT at all, the VAT is zero rather than missing.
-void steuerfreieGebuehren(leser& l) {
-  const rechnung::Daten& d = l.daten;
-  if (!d.summen.steuer.empty() || !d.steuern.empty()) return;
-  const RE2& steuerwort = tabellenMuster().umsatzsteuer;
-  const zeile* gebuehren = nullptr;
-  for (const zeile& z : l.zeilen) {
-    if (suchen(steuerwort, z.text) && letzterBetrag(z)) return;
-    if (!gebuehren && begriff(Begriff::SteuerfreieGebuehren).passt(klein(z.text))) gebuehren = &z;
-  }
-  if (!gebuehren) return;
-  l.daten.summen.steuer = "0.00";
-  l.berechnet("summen.steuer", "Ärztliche Leistung nach Gebührenordnung, von der Umsatzsteuer befreit: keine Umsatzsteuer.",
-              regel::SteuerfreieGebuehren);
-}
-
-}  // namespace
-
 void leser::ergaenzen() {
   rechnung::Daten& d = daten;
   rechnung::Summen& s = d.summen;
-
-  steuerfreieGebuehren(*this);
 
   for (rechnung::Position& p : d.positionen) rabattPruefen(p);
   steuerschluesselAufloesen(d);

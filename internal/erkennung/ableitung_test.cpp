@@ -26,7 +26,7 @@ Position pos(std::string netto, std::string satz = "", std::string beschreibung 
 TEST(Ableitung, Steuerschuldnerschaft) {
   leser l = leerer({"Rechnung", "Die Steuerschuldnerschaft geht auf den Leistungsempfänger über."});
   l.daten.summen.netto = "500.00";
-  l.steuerschuldUebergang();
+  l.steuerHinweis();
   ASSERT_EQ(l.daten.steuern.size(), 1u);
   EXPECT_EQ(l.daten.steuern[0],
             (Steuerzeile{.kategorie = "AE",
@@ -48,10 +48,37 @@ TEST(Ableitung, Steuerschuldnerschaft) {
   // Tax lines already read: nothing changes.
   leser m = leerer({"Reverse Charge nach § 13b UStG"});
   m.daten.steuern = {{.kategorie = "S", .satz = "19", .betrag = "19.00"}};
-  m.steuerschuldUebergang();
+  m.steuerHinweis();
   EXPECT_EQ(m.daten.steuern.size(), 1u);
   EXPECT_EQ(m.daten.steuern[0].kategorie, "S");
   EXPECT_EQ(m.daten.summen.steuer, "");
+}
+
+// A note that says why no VAT is shown: the VAT is zero; a note that the
+// buyer owes it gives a line of category AE. Without a note, or with VAT read,
+// nothing changes.
+TEST(Ableitung, SteuerHinweisOhneSteuerzeile) {
+  struct Fall {
+    const char* zeile;
+    const char* steuerGelesen;
+    const char* steuer;
+    const char* kategorie;  // of the one VAT line set, "" for none
+  };
+  const Fall faelle[] = {
+      {"Gemäß § 19 UStG wird keine Umsatzsteuer erhoben.", "", "0.00", ""},
+      {"Die Leistung ist nach § 4 Nr. 21 UStG umsatzsteuerfrei.", "", "0.00", ""},
+      {"Berechnet nach der Gebührenordnung für Zahnärzte (GOZ)", "", "0.00", ""},
+      {"Reverse charge: the recipient is liable for VAT.", "", "0.00", "AE"},
+      {"Gemäß § 19 UStG wird keine Umsatzsteuer erhoben.", "12.00", "12.00", ""},
+      {"Zahlbar ohne Abzug bis zum 30.06.", "", "", ""},
+  };
+  for (const Fall& f : faelle) {
+    leser l = leerer({"Honorarabrechnung", f.zeile});
+    l.daten.summen.steuer = f.steuerGelesen;
+    l.steuerHinweis();
+    EXPECT_EQ(l.daten.summen.steuer, f.steuer) << f.zeile;
+    EXPECT_EQ(l.daten.steuern.empty() ? "" : l.daten.steuern[0].kategorie, f.kategorie) << f.zeile;
+  }
 }
 
 TEST(Ableitung, SaetzeUndKategorien) {

@@ -306,6 +306,24 @@ std::vector<Eintrag> labelwoerter() {
        {{"bestellt\\s+von", S::De}, {"besteller(?:in)?", S::De}, {"kundenname(?:\\s*/\\s*firma)?", S::De},
         {"ordered\\s+by", S::En}, {"purchaser", S::En}, {"billing\\s+address", S::En},
         {"customer\\s+name(?:\\s*/\\s*company)?", S::En}}},
+      // The roles over a party's block, as pattern fragments: the ones that
+      // may be joined ("Verkäufer / Leistender", "Empfänger und Käufer"), and
+      // the labels of other languages and wordings that stand alone.
+      {Begriff::Verkaeuferrolle, "Verkaeuferrolle", Stelle::ImText,
+       {{"(?:rechnungs)?(?:aus)?steller(?:in)?", S::De}, {"verkäufer(?:in)?", S::De}, {"lieferant(?:in)?", S::De},
+        {"leistende[rs]?", S::De}, {"absender(?:in)?", S::De}, {"auftragnehmer(?:in)?", S::De}}},
+      {Begriff::Verkaeuferkopf, "Verkaeuferkopf", Stelle::ImText,
+       {{"fournisseur", S::Fr}, {"vendeur", S::Fr}, {"supplier", S::En}, {"seller", S::En}}},
+      {Begriff::Kaeuferrolle, "Kaeuferrolle", Stelle::ImText,
+       {{"(?:rechnungs|leistungs)?empfänger(?:in)?", S::De}, {"käufer(?:in)?", S::De}, {"kunde", S::De},
+        {"rechnungsadresse", S::De}, {"rechnungsanschrift", S::De}, {"auftraggeber(?:in)?", S::De}}},
+      {Begriff::Kaeuferkopf, "Kaeuferkopf", Stelle::ImText,
+       {{"rechnung\\s*an", S::De}, {"bill(?:ed)?\\s+to", S::En}, {"invoice\\s+to", S::En}, {"sold\\s+to", S::En},
+        {"customer", S::En}, {"buyer", S::En}, {"client", S::En}, {"adresse\\s+de\\s+facturation", S::Fr},
+        {"factur[ée]\\s+à", S::Fr}}},
+      // The label of a telephone number (fragments, without case).
+      {Begriff::Telefonlabel, "Telefonlabel", Stelle::ImText,
+       {{"telefon(?:nummer)?", S::De}, {"tel", S::Zeichen}, {"fon", S::De}, {"phone", S::En}}},
       // The label of a number that stands in for a missing invoice number: the
       // job or order settled, a ticket's, a till receipt's (pattern fragments).
       {Begriff::Ersatznummerlabel, "Ersatznummerlabel", Stelle::ImText,
@@ -495,7 +513,7 @@ std::vector<std::string> begriffsfehler(const std::vector<Begriffsmenge>& mengen
       if (w.text.empty()) fehler.push_back(name + ": ein leeres Wort");
       if (!gesehen.insert(w.text).second) fehler.push_back(name + ": \"" + std::string(w.text) + "\" doppelt");
     }
-    if (!m.muster().ok()) fehler.push_back(name + ": " + m.muster().error());
+    if (const std::string f = musterFehler(m.muster()); !f.empty()) fehler.push_back(name + ": " + f);
   }
   auto finden = [&](Begriff b) -> const Begriffsmenge* {
     auto it = std::find_if(mengen.begin(), mengen.end(), [&](const Begriffsmenge& m) { return m.begriff() == b; });

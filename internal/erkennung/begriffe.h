@@ -136,6 +136,12 @@ enum class Begriff {
   RechtsformAusland,
   // The label of a number standing in for a missing invoice number.
   Ersatznummerlabel,
+  // Party roles that may be joined and labels that stand alone; a telephone label.
+  Verkaeuferrolle,
+  Verkaeuferkopf,
+  Kaeuferrolle,
+  Kaeuferkopf,
+  Telefonlabel,
   Anzahl_
 };
 

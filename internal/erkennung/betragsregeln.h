@@ -21,9 +21,8 @@ inline constexpr std::string_view WertpaarPosition = "wertpaare.position";
 inline constexpr std::string_view WertpaarSumme = "wertpaare.summe";
 inline constexpr std::string_view WertpaarSteuer = "wertpaare.steuer";
 // Derivations that complete the record.
-inline constexpr std::string_view SteuerschuldUebergang = "ableitung.13b";
+inline constexpr std::string_view SteuerHinweis = "steuer.hinweis";  // a note says why no VAT is shown
 inline constexpr std::string_view SteuerAusDifferenz = "ableitung.steuer-aus-differenz";
-inline constexpr std::string_view SteuerfreieGebuehren = "ableitung.steuerfreie-gebuehren";
 inline constexpr std::string_view Leistungsmonat = "ableitung.leistungsmonat";
 inline constexpr std::string_view LeistungAusPositionen = "ableitung.leistung-aus-positionen";
 inline constexpr std::string_view EinheitAusText = "ableitung.einheit-aus-text";

@@ -217,8 +217,8 @@ TEST(Fusskontakte, ZweiterDruckUndKonkurrenz) {
 TEST(Fusskontakte, TelefonImAbschnittDesVerkaeufers) {
   const Ergebnis e = ausText(layout({
                                         {128, {{20, "Informationen zum Käufer"}, {315, "Informationen zum Verkäufer"}}},
-                                        {160, {{27, "Name:"}, {162, "Stadtwerke Uelzen GmbH"}, {322, "Firmenname:"},
-                                               {457, "Lindenhof Feinkost GmbH"}}},
+                                        {160, {{27, "Name:"}, {162, "Versorgungsbetriebe Talheim GmbH"}, {322, "Firmenname:"},
+                                               {457, "Birkenhain Delikatessen GmbH"}}},
                                         {192, {{27, "Telefon:"}, {162, "0581 12345"}, {322, "Telefon:"}, {457, "+49 40 555-0101"}}},
                                     })
                                     .Seiten);

@@ -30,7 +30,6 @@ constexpr std::string_view RegelKopfLabel = "kopf.label";
 constexpr std::string_view RegelLeitwegLabel = "leitweg.label";
 constexpr std::string_view RegelWaehrungLabel = "waehrung.label";
 constexpr std::string_view RegelWaehrungBetraege = "waehrung.betraege";
-constexpr std::string_view RegelKleinunternehmer = "steuer.kleinunternehmer";
 constexpr std::string_view RegelBezugImText = "bezug.im_text";
 
 std::string waehrungDerBetraege(const std::vector<zeile>& zeilen, const zeile* ausser);
@@ -483,26 +482,6 @@ void leser::kopfdaten(int kopfgrenze) {
     setzen("waehrung", n, f->z);
   } else {
     waehrungAusBetraegen();
-  }
-}
-
-// A small business under § 19 UStG shows no VAT: where the text says so and
-// no tax was read, the tax is zero rather than missing.
-void leser::kleinunternehmer() {
-  if (!daten.summen.steuer.empty() || !daten.steuern.empty()) return;
-  // OCR reads the section sign as "5", "8", "S" or "$". Supplies exempt from
-  // VAT (medical care, teaching, letting) show none either.
-  const std::pair<const RE2*, const char*> hinweise[] = {
-      {&muster().kopfHinweis, "Kleinunternehmer nach § 19 UStG: keine Umsatzsteuer ausgewiesen."},
-      {&muster().kopfSteuerbefreit, "Steuerbefreite Leistung: keine Umsatzsteuer ausgewiesen."},
-  };
-  for (const auto& [hinweis, notiz] : hinweise) {
-    for (const zeile& z : zeilen) {
-      if (!suchen(*hinweis, z.text)) continue;
-      daten.summen.steuer = "0.00";
-      berechnet("summen.steuer", notiz, RegelKleinunternehmer);
-      return;
-    }
   }
 }
 

@@ -280,7 +280,6 @@ class leser {
   // "Auftrag" at the same left edge).
   void datumImOcrBlock(int kopfgrenze);
   void datumMitSchraegstrichen();
-  void kleinunternehmer();
   void bezugLesen();
 
   // Parties.
@@ -356,7 +355,8 @@ class leser {
   void steuertabelleLesen(int ab);
   // The totals row of a VAT table by codes whose header (line h) names no rate column.
   bool summenzeileDerSteuertabelle(size_t h, const std::vector<std::string_view>& spalten);
-  void steuerschuldUebergang();
+  // The VAT where none was read but a note says why none is shown.
+  void steuerHinweis();
   // Label–value documents: party sections, item blocks, the totals section
   // and the VAT breakdown section, each printed as "Label: Wert" pairs.
   void wertpaareLesen();

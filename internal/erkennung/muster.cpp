@@ -3,6 +3,7 @@
 #include "internal/erkennung/tabellenmuster.h"
 #include "internal/erkennung/vorbereiten.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -67,19 +68,19 @@ Muster::Muster()
       zuHaenden(R"re((?i)^(z\.\s?hd\.?|zu händen|attn\.?|c/o|abt\.|abteilung|herrn?|frau)\b)re"),
       plzOrt(R"re(^(?:(D|DE|A|AT|CH)[-\s])?(\d{4,5})\s+(\pL[\pL\pN_ .()/'-]+)$)re"),
       email(R"re([A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,})re"),
-      telefonLabel(
-          R"re((?i)(?:^|[\s,;(/])(?:telefon(?:nummer)?|tel|fon|phone|(?:service-?)?hotline|kundenservice|kundendienst)\.?(?:\s*-?\s*nr\.?)?\s*[:.]?\s*(\+?\(?\d[\d ()/.-]{4,}\d))re"),
+      telefonLabel(mitBegriffen(
+          R"re((?i)(?:^|[\s,;(/])(?:@Telefonlabel@|(?:service-?)?hotline|kundenservice|kundendienst)\.?(?:\s*-?\s*nr\.?)?\s*[:.]?\s*(\+?\(?\d[\d ()/.-]{4,}\d))re")),
       telefonKurz(R"re(^T\s*[:.]?\s*(\+?\(?\d[\d ()/.-]{4,}\d)$)re"),
-      telefonLabelAllein(R"re((?i)^(?:telefon(?:nummer)?|tel|fon|phone|t)\.?(?:\s*-?\s*nr\.?)?\s*:?$)re"),
+      telefonLabelAllein(mitBegriffen(R"re((?i)^(?:@Telefonlabel@|t)\.?(?:\s*-?\s*nr\.?)?\s*:?$)re")),
       zahlungsempfaenger(R"re((?i)^(zahlungsempfänger|kontoinhaber|empfänger der zahlung)\s*[:.]?)re"),
-      ortDatum(R"re(^[A-ZÄÖÜ][\wÄÖÜäöüß .()/-]{1,40},\s*(?:(?:den|am)\s+)?(\d{1,2}\.\s?\d{1,2}\.\s?\d{2,4}|\d{1,2}\.?\s?\pL{3,10}\.?\s+\d{4}|\d{1,2}-\d{1,2}-\d{4})$)re"),
+      ortDatum(R"re(^[A-ZÄÖÜ][\wÄÖÜäöüß .()/-]{1,40},\s*(?:(?:den|am)\s+)?(\d{1,2}\.\s?\d{1,2}\.\s?\d{2,4}|\d{1,2}\.?\s?\p{Latin}{3,10}\.?\s+\d{4}|\d{1,2}-\d{1,2}-\d{4})$)re"),
       ortDatumMitRest(R"re(^(.{2,45}?,\s*(?:(?:den|am)\s+)?\d{1,2}\.\s?\d{1,2}\.\s?\d{4})\s+\S)re"),
       uhrzeit(R"re((?:^|[^\d:.,])(?:[01]?\d|2[0-3]):[0-5]\d(?::[0-5]\d)?(?:$|[^\d:]))re"),
       datumSchraeg(R"re(\b(\d{2})/(\d{2})/(\d{4})\b)re"),
-      verkaeuferBlock(
-          R"re((?i)^(?:(?:rechnungs)?(?:aus)?steller(?:in)?|verkäufer(?:in)?|lieferant(?:in)?|leistende[rs]?|absender(?:in)?|auftragnehmer(?:in)?|fournisseur|vendeur|supplier|seller)(?:(?:\s*[/&,]\s*|\s+und\s+)(?:(?:rechnungs)?(?:aus)?steller(?:in)?|verkäufer(?:in)?|lieferant(?:in)?|leistende[rs]?|absender(?:in)?|auftragnehmer(?:in)?))*\s*(?::\s*(.*))?$)re"),
+      verkaeuferBlock(mitBegriffen(
+          R"re((?i)^(?:@Verkaeuferrolle@|@Verkaeuferkopf@)(?:(?:\s*[/&,]\s*|\s+und\s+)(?:@Verkaeuferrolle@))*\s*(?::\s*(.*))?$)re")),
       kaeuferBlock(mitBegriffen(
-          R"re((?i)^(?:@Kaeuferlabel@|(?:rechnungs|leistungs)?empfänger(?:in)?|käufer(?:in)?|kunde|rechnungsadresse|rechnungsanschrift|auftraggeber(?:in)?|rechnung\s*an|bill(?:ed)?\s+to|invoice\s+to|sold\s+to|customer|buyer|client|adresse\s+de\s+facturation|factur[ée]\s+à)(?:(?:\s*[/&,]\s*|\s+und\s+)(?:(?:rechnungs|leistungs)?empfänger(?:in)?|käufer(?:in)?|kunde|rechnungsadresse|rechnungsanschrift|auftraggeber(?:in)?))*\s*(?::\s*(.*))?$)re")),
+          R"re((?i)^(?:@Kaeuferlabel@|@Kaeuferrolle@|@Kaeuferkopf@)(?:(?:\s*[/&,]\s*|\s+und\s+)(?:@Kaeuferrolle@))*\s*(?::\s*(.*))?$)re")),
 
       nameLabel(R"re((?i)^(?:name|firma|firmenname|unternehmen|name\s*/\s*firma)\s*:\s*(.*)$)re"),
       anschriftLabel(R"re((?i)^(?:anschrift|adresse|postanschrift|straße|strasse|plz\s*/\s*ort|ort|land)\s*:\s*(.*)$)re"),
@@ -142,14 +143,14 @@ Muster::Muster()
       kennungenAehnlich(R"re(\b(?:DE|OE|0E|D E)\s?([0-9OoQDIl|ZzSsGbBg]{3})\s?([0-9OoQDIl|ZzSsGbBg]{3})\s?([0-9OoQDIl|ZzSsGbBg]{3,4})\b)re"),
       kopfBetragArtig(R"re(^\d+[.,]\d{2}$)re"),
       kopfHinweis(R"re((?i)((?:§|\$|\b[58s])\s*19\s*(abs\.?\s*\d\s*)?ustg|kleinunternehmer))re"),
-      kopfSteuerbefreit(
-          R"re((?i)((?:§|\$|\b[58s])\s*4\s*(nr\.?|ziff(er|\.)?)\s*\d+\s*\w?\b.{0,20}ustg|von der (umsatzsteuer|mehrwertsteuer) befreit|umsatzsteuerbefreit|umsatzsteuerfrei))re"),
+      kopfSteuerbefreit(mitBegriffen(
+          R"re((?i)((?:§|\$|\b[58s])\s*4\s*(nr\.?|ziff(er|\.)?)\s*\d+\s*\w?\b.{0,20}ustg|von der (umsatzsteuer|mehrwertsteuer) befreit|umsatzsteuerbefreit|umsatzsteuerfrei|@SteuerfreieGebuehren@))re")),
       kopfSelbstabrechnung(
           R"re((?i)((?:§|\$)\s*14\s*abs(atz|\.)?\s*2\b.{0,20}ustg|gutschrift im sinne des|abrechnung durch den leistungsempf[äa]nger|gutschriftsverfahren|self[- ]billing|self[- ]billed|autofacturation))re"),
       spaltenText(R"re((?i)^(leistung(en)?|bezeichnung|beschreibung|position(en)?)$)re"),
       spaltenBetrag(R"re((?i)^(betrag|gesamt|summe|betrag\s*(€|eur)|gesamtpreis|preis\s*(€|eur)?)$)re"),
       spaltenBasis(R"re(^(1|10|100|1000|10000)$)re"),
-      spaltenKurz(R"re(^[\pL][\pL.²³]{0,11}(?:[-/][\pL][\pL.²³]{0,7})?$)re"),
+      spaltenKurz(R"re(^[\p{Latin}\p{Greek}\p{Cyrillic}µ][\p{Latin}\p{Greek}\p{Cyrillic}µ.²³]{0,11}(?:[-/][\p{Latin}\p{Greek}\p{Cyrillic}µ][\p{Latin}\p{Greek}\p{Cyrillic}µ.²³]{0,7})?$)re"),
       spaltenHinten(R"re(^(.+?),?\s+(\d+(?:,\d+)?)\s*(\S*)\s+(?:à|a|je|x|×|&|ä)\s+(\d{1,3}(?:\.\d{3})*,\d{2})\s*(?:€|EUR)?$)re"),
       spaltenVorn(R"re(^(\d+(?:,\d+)?)\s*(\S*)\s+(?:x\s+|×\s+)?(.+?)\s+(?:à|je|a|&|ä)\s+(\d{1,3}(?:\.\d{3})*,\d{2})\s*(?:€|EUR)?$)re"),
       steuernSteuerName(R"re((?i)^(umsatzsteuer|mehrwertsteuer|mwst\.?|ust\.?|steuer|steuerart|bezeichnung)$)re"),
@@ -225,7 +226,7 @@ Muster::Muster()
       parteienVertreten(R"re((?i)\bim\s+namen\s+und\s+(?:für|auf)\s+rechnung\s+(?:(?:der|des|von|unserer|unseres|unseren|unserem|dem)\s+)*(?:(?:eigentümer(?:in|s)?|auftraggeber(?:in|s)?|mandant(?:in|en)?|vermieter(?:in|s)?|kommittent(?:in|en)?|einliefer(?:in|ers|er)|firma|hersteller(?:in|s)?|verkäufer(?:in|s)?)\s+)?(\pL[^,;:()]{1,80}?)\s*(?:,|\(|;|$))re"),
       parteienAbkuerzung(R"re((?i)(?:^|[\s(])(?:\S*(?:str|nr)|[\pL]{1,3})\.$)re"),
       parteienPartikel(R"re(^(und|von|der|den|des|dem|zu|zum|zur|am|an|im|in|auf|mbH|&|\+)$)re"),
-      spaltenMengeMitEinheit(R"re(^[-−]?\d{1,3}(?:\.\d{3})*(?:,\d+)?\s+\pL[\pL.²³]{0,11}$)re"),
+      spaltenMengeMitEinheit(R"re(^[-−]?\d{1,3}(?:\.\d{3})*(?:,\d+)?\s+[\p{Latin}\p{Greek}\p{Cyrillic}µ][\p{Latin}\p{Greek}\p{Cyrillic}µ.²³]{0,11}$)re"),
       tabelleMonat(R"re((?i)^(mon|mte?|mtl)\.$)re"),
       tabellePreisZelle(R"re(^(?:(?:á|à|a|je|zu|x|@)\s*)?(-?\d{1,3}(?:\.\d{3})*,\d{2,4})\s*(?:€|eur)?$)re"),
       tabelleNurBetrag(R"re(^[-−]?\d{1,3}(?:\.\d{3})*,\d{2}(?:\s?(?:€|EUR))?$)re"),
@@ -441,18 +442,29 @@ namespace {
 
 const Muster& gebaut() {
   auto* m = new Muster();
-  bool gut = true;
-  for (const RE2* re : m->alle()) {
-    if (!re->ok()) {
-      std::fprintf(stderr, "erkennung: Muster %s: %s\n", re->pattern().c_str(), re->error().c_str());
-      gut = false;
-    }
-  }
-  if (!gut) std::abort();
+  musterPruefen(m->alle());
   return *m;
 }
 
 }  // namespace
+
+void musterPruefen(const std::vector<const RE2*>& alle) {
+  bool gut = true;
+  for (const RE2* re : alle) {
+    const std::string f = musterFehler(*re);
+    if (!f.empty()) std::fprintf(stderr, "erkennung: Muster %s: %s\n", re->pattern().c_str(), f.c_str());
+    gut = gut && f.empty();
+  }
+  if (!gut) std::abort();
+}
+
+std::string musterFehler(const RE2& re) {
+  if (!re.ok()) return re.error();
+  const int vorwaerts = re.ProgramSize(), rueckwaerts = re.ReverseProgramSize();
+  if (vorwaerts <= MusterBudget && rueckwaerts <= MusterBudget) return "";
+  return "Programm mit " + std::to_string(std::max(vorwaerts, rueckwaerts)) + " Schritten über dem Budget von " +
+         std::to_string(MusterBudget);
+}
 
 const Muster& muster() {
   static const Muster& m = gebaut();

@@ -256,6 +256,15 @@ struct Muster {
   std::vector<const RE2*> alle() const;
 };
 
+// What is wrong with a pattern built at start, "" when nothing: it does not
+// compile, or its program (forward or reverse) exceeds `MusterBudget`
+// instructions and would leave the automaton of its searches too little of
+// RE2's fixed memory (every search then falls back to the slow way).
+inline constexpr int MusterBudget = 10000;
+std::string musterFehler(const RE2& re);
+// Names every faulty pattern of a set on standard error and stops the program.
+void musterPruefen(const std::vector<const RE2*>& alle);
+
 // The pattern with "@TITEL@" replaced by the title words (Begriff::Titel,
 // begriffe.h), so that the title patterns, the number labels ("Teilrechnung
 // Nr.") and the title lines take their words from one table.

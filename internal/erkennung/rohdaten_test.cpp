@@ -11,7 +11,7 @@ namespace {
 constexpr std::string_view Modell = R"({
   "seiten": [
     {"nr": 1, "breite": 595.3, "hoehe": 841.9, "quelle": "text", "zeilen": [
-      {"y": 111.2, "h": 15, "teile": [{"x": 49.9, "b": 369, "text": "Handelsrechnung Nr. 471102 vom 05.03.2018"}]},
+      {"y": 111.2, "h": 15, "teile": [{"x": 49.9, "b": 369, "text": "Warenrechnung Nr. 58213 vom 17.09.2021"}]},
       {"y": 181.8, "h": 10, "teile": [{"x": 49.9, "b": 96, "text": "Rechnungswährung"}, {"x": 187.9, "b": 18, "text": "EUR"}]}
     ]},
     {"nr": 2, "breite": 595.2, "hoehe": 841.9, "quelle": "ocr", "grund": "unlesbare Zeichen", "drehung": 90, "zeilen": [

@@ -2,9 +2,6 @@
 
 #include "internal/erkennung/muster.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace zelto::erkennung {
 
 TabellenMuster::TabellenMuster()
@@ -159,14 +156,7 @@ namespace {
 
 const TabellenMuster& gebaut() {
   auto* m = new TabellenMuster();
-  bool gut = true;
-  for (const RE2* re : m->alle()) {
-    if (!re->ok()) {
-      std::fprintf(stderr, "erkennung: Muster %s: %s\n", re->pattern().c_str(), re->error().c_str());
-      gut = false;
-    }
-  }
-  if (!gut) std::abort();
+  musterPruefen(m->alle());
   return *m;
 }
 

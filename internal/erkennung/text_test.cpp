@@ -3,6 +3,7 @@
 
 #include "internal/erkennung/leser.h"
 #include "internal/erkennung/muster.h"
+#include "internal/erkennung/tabellenmuster.h"
 #include "internal/erkennung/testhilfe.h"
 
 namespace zelto::erkennung {
@@ -13,12 +14,23 @@ using test::textseite;
 
 TEST(Muster, AlleUebersetztUndTabellenVollstaendig) {
   const Muster& m = muster();
-  for (const RE2* re : m.alle()) EXPECT_TRUE(re->ok()) << re->pattern() << ": " << re->error();
+  for (const RE2* re : m.alle()) EXPECT_EQ(musterFehler(*re), "") << re->pattern();
+  for (const RE2* re : tabellenMuster().alle()) EXPECT_EQ(musterFehler(*re), "") << re->pattern();
+  for (const Begriffsmenge& b : begriffe().alle()) EXPECT_EQ(musterFehler(b.muster()), "") << b.name();
   EXPECT_EQ(m.alle().size(), 179u);
   EXPECT_EQ(m.monate.size(), 74u);
   EXPECT_EQ(m.laender.size(), 35u);
   // Case folding in RE2 covers umlauts.
   EXPECT_TRUE(amAnfang(m.labelWaehrung, "WÄHRUNG: EUR"));
+}
+
+// A counted repetition of a class of every script's letters copies the class
+// into the program once per count; past the budget the searches' automaton
+// runs out of memory. Such a pattern is refused like one that does not compile.
+TEST(Muster, ProgrammUeberDemBudgetIstEinFehler) {
+  EXPECT_NE(musterFehler(RE2(R"re(^[\pL][\pL.²³]{0,11}(?:[-/][\pL][\pL.²³]{0,7})?$)re")), "");
+  EXPECT_NE(musterFehler(RE2("(unfertig")), "");
+  EXPECT_EQ(musterFehler(RE2(R"re(^[\pL][\pL.²³]*$)re")), "");
 }
 
 TEST(Zeilenliste, TeileTextSeitenUndGuete) {

@@ -29,7 +29,7 @@ std::vector<Z> zeilen(const std::vector<std::vector<T>>& teile) {
 TEST(Wertpaare, NebeneinanderGesamtbetraegeUndPositionsbloecke) {
   const auto r = layout(zeilen({
       {{20, "Informationen zum Käufer"}, {315, "Informationen zum Verkäufer"}},
-      {{27, "Name:"}, {162, "Stadtwerke Uelzen GmbH"}, {322, "Firmenname:"}, {457, "Lindenhof Feinkost GmbH"}},
+      {{27, "Name:"}, {162, "Versorgungsbetriebe Talheim GmbH"}, {322, "Firmenname:"}, {457, "Birkenhain Delikatessen GmbH"}},
       {{27, "Ort:"}, {162, "Uelzen"}, {322, "Ort:"}, {457, "Hamburg"}},
       {{322, "Name:"}, {457, "Jana Roth"}},
       {{20, "Rechnungsdaten"}},
@@ -59,10 +59,10 @@ TEST(Wertpaare, NebeneinanderGesamtbetraegeUndPositionsbloecke) {
       {{27, "Objektkennung:"}, {313, "Preis pro Einheit (netto)"}, {536, "100,00"}},
       {{313, "Gesamtpreis (netto)"}, {536, "200,00"}},
       {{313, "Umsatzsteuersatz:"}, {448, "19,00 %"}},
-      {{162, "Erstellung Lastenheft bis"}},
+      {{162, "Ausarbeitung Pflichtenheft bis"}},
       {{26, "Beschreibung:"}},
       {{162, "Abnahme"}},
-      {{26, "Bezeichnung:"}, {161, "Lastenheft"}},
+      {{26, "Bezeichnung:"}, {161, "Pflichtenheft"}},
       {{20, "Position: 2"}, {305, "Preiseinzelheiten"}},
       {{313, "Menge"}, {548, "4,00"}},
       {{313, "Preis pro Einheit (netto)"}, {536, "25,00"}},
@@ -71,9 +71,9 @@ TEST(Wertpaare, NebeneinanderGesamtbetraegeUndPositionsbloecke) {
   }));
   const Ergebnis e = Auswerten(r);
   const rechnung::Daten& d = e.daten;
-  EXPECT_EQ(d.kaeufer.name, "Stadtwerke Uelzen GmbH");
+  EXPECT_EQ(d.kaeufer.name, "Versorgungsbetriebe Talheim GmbH");
   // The section's company name, not the contact below it or the account holder.
-  EXPECT_EQ(d.verkaeufer.name, "Lindenhof Feinkost GmbH");
+  EXPECT_EQ(d.verkaeufer.name, "Birkenhain Delikatessen GmbH");
   EXPECT_EQ(d.summen.positionen, "300.00");
   EXPECT_EQ(d.summen.netto, "300.00");  // not the allowances' 0,00
   EXPECT_EQ(d.summen.steuer, "43.00");
@@ -93,7 +93,7 @@ TEST(Wertpaare, NebeneinanderGesamtbetraegeUndPositionsbloecke) {
   EXPECT_EQ(p.einzelpreis, "100.00");  // beside a label with colon on the left
   EXPECT_EQ(p.netto, "200.00");
   EXPECT_EQ(p.steuersatz, "19");
-  EXPECT_EQ(p.beschreibung, "Lastenheft\nErstellung Lastenheft bis Abnahme");
+  EXPECT_EQ(p.beschreibung, "Pflichtenheft\nAusarbeitung Pflichtenheft bis Abnahme");
   EXPECT_EQ(d.positionen[1].beschreibung, "Porto");
   EXPECT_EQ(d.positionen[1].netto, "100.00");
 }
@@ -108,7 +108,7 @@ TEST(Wertpaare, BloeckeUnterPositionUndSummenabschnitt) {
       {{73, "Rechnungsdatum:"}, {201, "22.11.2024"}},
       {{70, "Lieferant"}},
       {{73, "Firmenname:"}, {201, "Nordlicht Medien GmbH"}},
-      {{73, "Straße:"}, {201, "Industriestraße 7"}},
+      {{73, "Straße:"}, {201, "Gewerbering 12"}},
       {{70, "Leistungsempfänger"}},
       {{73, "Firmenname:"}, {201, "Gasthaus zur Linde GmbH"}},
       {{73, "Abteilung:"}, {201, "Rechnungseingang"}},
@@ -196,7 +196,7 @@ TEST(Wertpaare, KennungenAusParteiabschnitten) {
     SCOPED_TRACE(f.name);
     std::vector<Z> seite1 = zeilen({
         {{20, "Informationen zum Käufer"}, {315, "Informationen zum Verkäufer"}},
-        {{27, "Name:"}, {162, "Stadtwerke Uelzen GmbH"}, {322, "Firmenname:"}, {457, "Lindenhof Feinkost GmbH"}},
+        {{27, "Name:"}, {162, "Versorgungsbetriebe Talheim GmbH"}, {322, "Firmenname:"}, {457, "Birkenhain Delikatessen GmbH"}},
         {{20, "Rechnungsdaten"}},
         {{27, "Rechnungsnummer:"}, {162, "R-2024-17"}},
         {{20, "Informationen zum Verkäufer"}, {315, "Steuervertreter des Verkäufers"}},
@@ -281,19 +281,19 @@ TEST(Wertpaare, MehrzeiligeNamenInParteispalten) {
   const Fall faelle[] = {
       {"beide mehrzeilig, Labels versetzt",
        {{168.0, {{27, "Käuferreferenz:"}, {124, "992-80013-14"}}},
-        {196.5, {{124, "HIL"}, {457, "DKV Euro Service"}}},
+        {196.5, {{124, "WSL"}, {457, "Tankkarten Nordost"}}},
         {201.7, {{322, "Firmenname:"}}},
-        {207.7, {{27, "Name:"}, {124, "Heeresinstandsetzungslogistik"}, {457, "GmbH + Co. KG"}}},
+        {207.7, {{27, "Name:"}, {124, "Werkstattlogistik"}, {457, "GmbH + Co. KG"}}},
         {220.5, {{124, "GmbH"}}},
-        {235.5, {{322, "Adresszeile 1:"}, {457, "Balcke-Dürr-Allee 3"}}}},
-       "HIL Heeresinstandsetzungslogistik GmbH", "DKV Euro Service GmbH + Co. KG"},
+        {235.5, {{322, "Adresszeile 1:"}, {457, "Am Kreuzweg 8"}}}},
+       "WSL Werkstattlogistik GmbH", "Tankkarten Nordost GmbH + Co. KG"},
       {"Label leer zwischen den Zeilen des Namens",
        {{168.0, {{27, "Käuferreferenz:"}}},
-        {196.5, {{27, "Name:"}, {153, "Buyercompany"}, {432, "The Sellercompany"}}},
+        {196.5, {{27, "Name:"}, {153, "Meadowclinics"}, {432, "The Harbourtraders"}}},
         {201.7, {{322, "Firmenname:"}}},
         {208.5, {{432, "Incorporated"}}},
         {232.5, {{27, "Adresszeile 1:"}, {153, "Anystreet 8"}, {322, "Adresszeile 1:"}, {432, "Main street 2"}}}},
-       "Buyercompany", "The Sellercompany Incorporated"},
+       "Meadowclinics", "The Harbourtraders Incorporated"},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.name);
@@ -587,13 +587,13 @@ TEST(Wertpaare, AnschriftAusParteiabschnitten) {
       {57, {{70, "Rechnung"}}},
       {149, {{70, "Verkäufer"}}},
       {167, {{75, "Nummer:"}, {245, "L7650"}}},
-      {181, {{75, "Name:"}, {245, "Gerber Werkzeuge GmbH"}}},
+      {181, {{75, "Name:"}, {245, "Falkner Werkzeugbau GmbH"}}},
       {194, {{75, "Anschrift:"}, {245, "Hauptstraße 87"}}},
       {205, {{245, "90402 Nürnberg"}}},
       {217, {{245, "DE"}}},
       {230, {{75, "USt.-Id.-Nr.:"}, {245, "DE959514539"}}},
       {271, {{70, "Käufer/Leistungsempfänger"}}},
-      {289, {{75, "Name:"}, {245, "Stadtwerke Uelzen GmbH"}}},
+      {289, {{75, "Name:"}, {245, "Versorgungsbetriebe Talheim GmbH"}}},
       {302, {{75, "Anschrift:"}, {245, "Rechnungseingang"}}},
       {313, {{245, "Bahnhofstr. 61"}}},
       {324, {{245, "29525 Uelzen"}}},
@@ -610,7 +610,7 @@ TEST(Wertpaare, AnschriftAusParteiabschnitten) {
   EXPECT_EQ(v.ort, "Nürnberg");
   EXPECT_EQ(v.land, "DE");
   const rechnung::Beteiligter& k = e.daten.kaeufer;
-  EXPECT_EQ(k.name, "Stadtwerke Uelzen GmbH");
+  EXPECT_EQ(k.name, "Versorgungsbetriebe Talheim GmbH");
   EXPECT_EQ(k.strasse, "Bahnhofstr. 61");
   EXPECT_EQ(k.plz, "29525");
   EXPECT_EQ(k.ort, "Uelzen");
@@ -619,7 +619,7 @@ TEST(Wertpaare, AnschriftAusParteiabschnitten) {
   // Parts under labels of their own, a foreign country.
   const auto r2 = layout({
       {60, {{20, "Informationen zum Käufer"}, {315, "Informationen zum Verkäufer"}}},
-      {72, {{27, "Name:"}, {162, "Stadtwerke Uelzen GmbH"}, {322, "Firmenname:"}, {457, "Lindenhof KG"}}},
+      {72, {{27, "Name:"}, {162, "Versorgungsbetriebe Talheim GmbH"}, {322, "Firmenname:"}, {457, "Lindenhof KG"}}},
       {84, {{27, "Adresszeile 1:"}, {162, "Bahnhofstr. 61"}, {322, "Adresszeile 1:"}, {457, "Lindenweg 3"}}},
       {96, {{27, "PLZ:"}, {162, "29525"}, {322, "PLZ:"}, {457, "1010"}}},
       {108, {{27, "Ort:"}, {162, "Uelzen"}, {322, "Ort:"}, {457, "Wien"}}},

@@ -32,7 +32,10 @@
 // truth entered from the printed page names them (the description by its
 // beginning, the unit price to its printed decimals); --spur prints for every
 // document the named rules that set each field (in the order they fired) and,
-// for the set, in how many documents each rule fired.
+// for the set, in how many documents and layouts each rule fired, then the
+// rules that fired in one layout only (a real invoice of no numbered layout
+// counts as a layout of its own): each of those reads what one producer
+// prints, not what invoices share.
 // Exit code 1 when the total share of the German samples lies below
 // --mindestens, the share of one of their fields below --feld-mindestens or
 // the share of their line details below --details-mindestens (or nothing
@@ -356,9 +359,10 @@ int nutzung() {
 }
 
 // The named rules that set each field of a document, in the order they
-// fired ("    nummer: nummer.label"), counted per rule into `regelBelege`
-// once per document.
-void spurZeigen(const erkennung::Rohdaten& modell, std::map<std::string, size_t>& regelBelege) {
+// fired ("    nummer: nummer.label"), counted per rule and layout into
+// `regelBelege` once per document.
+void spurZeigen(const erkennung::Rohdaten& modell, const std::string& layout,
+                std::map<std::string, std::map<std::string, size_t>>& regelBelege) {
   std::vector<std::pair<std::string, std::string>> spur;
   erkennung::ausText(modell.Seiten, &spur);
   std::map<std::string, std::vector<std::string>> jeFeld;
@@ -374,7 +378,7 @@ void spurZeigen(const erkennung::Rohdaten& modell, std::map<std::string, size_t>
     for (const std::string& regel : liste) std::cout << " " << regel;
     std::cout << "\n";
   }
-  for (const std::string& regel : regeln) ++regelBelege[regel];
+  for (const std::string& regel : regeln) ++regelBelege[regel][layout];
 }
 
 }  // namespace
@@ -385,7 +389,8 @@ int main(int argc, char** argv) {
   std::optional<dezimal::Zahl> mindestens, feldMindestens, detailsMindestens, andereMindestens, andereDetailsMindestens;
   std::map<std::string, dezimal::Zahl> layoutMindestens;
   bool einzeln = false, zeigen = false, spur = false;
-  std::map<std::string, size_t> regelBelege;  // rule name → documents it fired in
+  // rule name → layout → documents it fired in
+  std::map<std::string, std::map<std::string, size_t>> regelBelege;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--mindestens" && i + 1 < args.size()) {
       auto z = dezimal::Kanonisch(args[++i]);
@@ -540,7 +545,10 @@ int main(int argc, char** argv) {
     if (details > 0) std::cout << ", Positionsdetails " << detailsGleich << " von " << details;
     std::cout << "\n";
     if (zeigen) std::cout << Json(e.daten).dump(1) << "\n";
-    if (spur) spurZeigen(*modell, regelBelege);
+    if (spur) {
+      const std::string spurLayout = layout == "(ohne Layout)" ? fs::path(name).filename().string() : layout;
+      spurZeigen(*modell, spurLayout, regelBelege);
+    }
     if (einzeln) {
       for (const Vergleich& f : v) {
         if (!f.gleich) {
@@ -599,8 +607,22 @@ int main(int argc, char** argv) {
               << " Belegen (" << anteil(stand->gleich, stand->alle) << ")\n";
   }
   if (spur) {
-    std::cout << "\nRegeln (in wie vielen Belegen sie Felder setzten):\n";
-    for (const auto& [regel, belege] : regelBelege) std::cout << "  " << regel << ": " << belege << "\n";
+    auto belegeVon = [](const std::map<std::string, size_t>& layouts) {
+      size_t n = 0;
+      for (const auto& [layout, belege] : layouts) n += belege;
+      return n;
+    };
+    std::cout << "\nRegeln (in wie vielen Belegen und Layouts sie Felder setzten):\n";
+    for (const auto& [regel, layouts] : regelBelege) {
+      std::cout << "  " << regel << ": " << belegeVon(layouts) << " Belege, " << layouts.size() << " Layouts\n";
+    }
+    size_t einmalig = 0;
+    for (const auto& [regel, layouts] : regelBelege) einmalig += layouts.size() == 1 ? 1 : 0;
+    std::cout << "Regeln in nur einem Layout: " << einmalig << "\n";
+    for (const auto& [regel, layouts] : regelBelege) {
+      if (layouts.size() != 1) continue;
+      std::cout << "  " << regel << ": " << layouts.begin()->first << " (" << layouts.begin()->second << " Belege)\n";
+    }
   }
   const size_t gleichGesamt = deutsch.gleich, alleGesamt = deutsch.alle;
   if (gemessen > 0) {

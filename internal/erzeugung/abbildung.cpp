@@ -164,11 +164,7 @@ en16931::Bg4 verkaeufer(const rechnung::Beteiligter& b) {
   if (auto k = kennung(getrimmt(b.kennung), iso6523(b.kennungSchema))) g.BT29.push_back(std::move(*k));
   for (const auto& w : b.weitereKennungen)
     if (auto k = kennung(getrimmt(w.wert), iso6523(w.schema))) g.BT29.push_back(std::move(*k));
-  // The electronic address as read under its own scheme; else the e-mail.
-  if (std::string adresse = getrimmt(b.adresse); !adresse.empty())
-    g.BT34 = en16931::Identifier{std::move(adresse), getrimmt(b.adresseSchema), ""};
-  else if (!g.BG6.BT43.empty())
-    g.BT34 = en16931::Identifier{g.BG6.BT43, "EM", ""};
+  if (!g.BG6.BT43.empty()) g.BT34 = en16931::Identifier{g.BG6.BT43, "EM", ""};
   return g;
 }
 
@@ -184,14 +180,12 @@ en16931::Bg7 kaeufer(const rechnung::Daten& d) {
   g.BT46 = kennung(getrimmt(d.kundennummer), "");
   g.BT48 = kennung(ustid(b.ustIdNr), "VA");
   g.BT47 = kennung(getrimmt(b.register_), iso6523(b.registerSchema));
-  // The electronic address is the buyer's own: as read under its scheme,
-  // else the e-mail address. The Leitweg-ID is the buyer reference (BT-10);
-  // it stands here only for a buyer that has no address of its own.
+  // The electronic address is the buyer's own e-mail address. The
+  // Leitweg-ID is the buyer reference (BT-10); it stands here only for a
+  // buyer that has no address of its own.
   std::string leitweg = getrimmt(d.leitwegId);
   std::string email = getrimmt(b.email);
-  if (std::string adresse = getrimmt(b.adresse); !adresse.empty()) {
-    g.BT49 = en16931::Identifier{std::move(adresse), getrimmt(b.adresseSchema), ""};
-  } else if (!email.empty()) {
+  if (!email.empty()) {
     g.BT49 = en16931::Identifier{email, "EM", ""};
   } else if (!leitweg.empty()) {
     g.BT49 = en16931::Identifier{leitweg, "0204", ""};

@@ -212,15 +212,8 @@ void abbilder::zahlung(en16931::Invoice& inv, const Profil& profil, const rechnu
   kontoHinzu(z.iban, z.bic, z.kontoinhaber);
   for (const auto& k : z.weitereKonten) kontoHinzu(k.iban, k.bic, k.kontoinhaber);
 
-  // The payment means as read, where the record knows it and it is neither
-  // a transfer nor a direct debit, whose data the record holds itself. A
-  // card payment needs the card's data, which the record does not hold:
-  // XRechnung then names no instrument (BR-DE-24).
-  const std::string art(trimmen(z.art));
-  const bool karte = art == "48" || art == "54" || art == "55";
-  const bool eigeneArt = !art.empty() && art != "30" && art != "58" && art != "59" && art != "49";
   if (z.lastschrift) {
-    g.BT81 = art == "49" ? "49" : "59";
+    g.BT81 = "59";
     std::string konto = rechnung::IBANNormal(z.abbuchungskonto);
     if (!konto.empty() || !z.mandat.empty() || !z.glaeubigerId.empty()) {
       en16931::Bg19 lastschrift;
@@ -238,11 +231,8 @@ void abbilder::zahlung(en16931::Invoice& inv, const Profil& profil, const rechnu
               "nicht übertragen.",
               konten.front().BT84.Value);
     }
-  } else if (eigeneArt && !(karte && profil.IstXRechnung())) {
-    g.BT81 = art;
-    if (!karte) g.BG17 = std::move(konten);
-  } else if (!konten.empty() && !karte) {
-    g.BT81 = art == "30" ? "30" : "58";
+  } else if (!konten.empty()) {
+    g.BT81 = "58";
     g.BG17 = std::move(konten);
   } else if (profil.IstXRechnung()) {
     // XRechnung demands payment instructions (BR-DE-1): "1", instrument not

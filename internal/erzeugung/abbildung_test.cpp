@@ -295,43 +295,27 @@ TEST(Abbildung, Waehrung) {
   }
 }
 
-// The electronic address (BT-34, BT-49) and the contact's e-mail are two
-// terms: an address read under its own scheme is written under it, the
-// e-mail stays the contact's, and the Leitweg-ID is the buyer reference,
-// standing in only for a buyer without any address.
+// The buyer's electronic address (BT-49) is its e-mail address; the
+// Leitweg-ID is the buyer reference (BT-10) and stands in only for a buyer
+// without any address.
 TEST(Abbildung, ElektronischeAdresseDesKaeufers) {
   struct Fall {
-    std::string leitweg, email, adresse, schema, wert, wertSchema;
+    std::string leitweg, email, wert, schema;
   };
   const Fall faelle[] = {
-      {"04011000-1234512345-06", "einkauf@kunde.de", "", "", "einkauf@kunde.de", "EM"},
-      {"04011000-1234512345-06", "", "", "", "04011000-1234512345-06", "0204"},
-      {"04011000-1234512345-06", "einkauf@kunde.de", "4000001000005", "0088", "4000001000005", "0088"},
-      {"", " einkauf@kunde.de ", "", "", "einkauf@kunde.de", "EM"},
-      {"", "einkauf@kunde.de", " 991-1234512345-06 ", "0204", "991-1234512345-06", "0204"},
-      {"  ", "", "", "", "", ""},
+      {"04011000-1234512345-06", "einkauf@kunde.de", "einkauf@kunde.de", "EM"},
+      {"04011000-1234512345-06", "", "04011000-1234512345-06", "0204"},
+      {"", " einkauf@kunde.de ", "einkauf@kunde.de", "EM"},
+      {"  ", "", "", ""},
   };
   for (const auto& f : faelle) {
     rechnung::Daten d = rechnungMuster();
     d.leitwegId = f.leitweg;
     d.kaeufer.email = f.email;
-    d.kaeufer.adresse = f.adresse;
-    d.kaeufer.adresseSchema = f.schema;
     en16931::Bg7 k = kaeufer(d);
-    EXPECT_EQ(k.BT49.Value, f.wert) << f.adresse << f.email;
-    EXPECT_EQ(k.BT49.SchemeID, f.wertSchema) << f.adresse << f.email;
-    if (!f.email.empty()) {
-      EXPECT_EQ(k.BG9->BT58, "einkauf@kunde.de");
-    }
+    EXPECT_EQ(k.BT49.Value, f.wert) << f.leitweg << f.email;
+    EXPECT_EQ(k.BT49.SchemeID, f.schema) << f.leitweg << f.email;
   }
-  rechnung::Beteiligter v{.name = "Muster GmbH", .email = "info@muster.de", .adresse = "4000001000005",
-                          .adresseSchema = "0088"};
-  en16931::Bg4 s = verkaeufer(v);
-  EXPECT_EQ(s.BT34.Value, "4000001000005");
-  EXPECT_EQ(s.BT34.SchemeID, "0088");
-  EXPECT_EQ(s.BG6.BT43, "info@muster.de");
-  v.adresse.clear();
-  EXPECT_EQ(verkaeufer(v).BT34.SchemeID, "EM");
 }
 
 TEST(Abbildung, Parteien) {

@@ -30,12 +30,7 @@ rechnung::Beteiligter ciiPartei(const knoten* p) {
   // (or without a scheme, when it is one): a GLN or a routing ID is none.
   const std::string_view adresse_ = t(p, {"URIUniversalCommunication", "URIID"});
   const std::string_view schema = trimmen(a(p, "schemeID", {"URIUniversalCommunication", "URIID"}));
-  if (schema == "EM" || (schema.empty() && intern::istEmail(adresse_))) {
-    b.email = adresse_;
-  } else if (!trimmen(adresse_).empty()) {
-    b.adresse = trimmen(adresse_);
-    b.adresseSchema = schema;
-  }
+  if (schema == "EM" || (schema.empty() && intern::istEmail(adresse_))) b.email = adresse_;
   if (b.email.empty()) b.email = t(p, {"DefinedTradeContact", "EmailURIUniversalCommunication", "URIID"});
   b.telefon = t(p, {"DefinedTradeContact", "TelephoneUniversalCommunication", "CompleteNumber"});
   // The legal registration (BT-30, BT-47): the register entry.
@@ -73,8 +68,8 @@ Leseergebnis ciiLesen(const knoten& wurzel) {
   if (!art.hinweis.empty()) e.Hinweise.push_back(std::move(art.hinweis));
   // A correction keeps its code: a corrected invoice (384) is issued as one again.
   if (d.dokumentart == rechnung::ArtKorrektur) d.typcode = trimmen(e.Typcode);
-  // So does an invoice of another kind EN 16931 allows (a self-billed,
-  // factored or partial invoice, …): written as 380 it would be another one.
+  // So does an invoice of another kind EN 16931 allows (a partial,
+  // factored or construction invoice, …): written as 380 it would be another.
   if (d.dokumentart == rechnung::ArtRechnung && trimmen(e.Typcode) != "380") d.typcode = trimmen(e.Typcode);
   const bool umkehr = ciiUmkehr(e.Typcode);
 
@@ -134,7 +129,6 @@ Leseergebnis ciiLesen(const knoten& wurzel) {
                         t(mittel, {"PayeePartyCreditorFinancialAccount", "AccountName"}));
     std::string_view code = t(mittel, {"TypeCode"});
     if (code == "59" || code == "49") d.zahlung.lastschrift = true;
-    if (d.zahlung.art.empty()) d.zahlung.art = trimmen(code);
     // The debited account of a direct debit (BT-91), from the first means that names one.
     if (d.zahlung.abbuchungskonto.empty())
       d.zahlung.abbuchungskonto = t(mittel, {"PayerPartyDebtorFinancialAccount", "IBANID"});

@@ -668,19 +668,18 @@ namespace zelto::exml {
 namespace {
 
 // The party's electronic address is an e-mail address only under the scheme
-// EM, or without a scheme when it is one; else the contact's e-mail counts,
-// and the address is kept with its scheme as a term of its own.
+// EM, or without a scheme when it is one; else the contact's e-mail counts.
 TEST(Lesen, ElektronischeAdresseNurAlsEmail) {
   struct Fall {
-    std::string adresse, kontakt, email, andere, schema;
+    std::string adresse, kontakt, email;
   };
   const Fall faelle[] = {
-      {R"(<ram:URIID schemeID="EM">a@b.de</ram:URIID>)", "k@b.de", "a@b.de", "", ""},
-      {R"(<ram:URIID>a@b.de</ram:URIID>)", "k@b.de", "a@b.de", "", ""},
-      {R"(<ram:URIID schemeID="0088">4000001000005</ram:URIID>)", "k@b.de", "k@b.de", "4000001000005", "0088"},
-      {R"(<ram:URIID schemeID="9958">a@b.de</ram:URIID>)", "", "", "a@b.de", "9958"},
-      {R"(<ram:URIID schemeID="0204">991-12345-67</ram:URIID>)", "", "", "991-12345-67", "0204"},
-      {R"(<ram:URIID>4000001000005</ram:URIID>)", "", "", "4000001000005", ""},
+      {R"(<ram:URIID schemeID="EM">a@b.de</ram:URIID>)", "k@b.de", "a@b.de"},
+      {R"(<ram:URIID>a@b.de</ram:URIID>)", "k@b.de", "a@b.de"},
+      {R"(<ram:URIID schemeID="0088">4000001000005</ram:URIID>)", "k@b.de", "k@b.de"},
+      {R"(<ram:URIID schemeID="9958">a@b.de</ram:URIID>)", "", ""},
+      {R"(<ram:URIID schemeID="0204">991-12345-67</ram:URIID>)", "", ""},
+      {R"(<ram:URIID>4000001000005</ram:URIID>)", "", ""},
   };
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.adresse);
@@ -696,24 +695,13 @@ TEST(Lesen, ElektronischeAdresseNurAlsEmail) {
                   "</rsm:SupplyChainTradeTransaction></rsm:CrossIndustryInvoice>").Daten;
     EXPECT_EQ(d.verkaeufer.email, f.email);
     EXPECT_EQ(d.kaeufer.email, f.email);
-    EXPECT_EQ(d.verkaeufer.adresse, f.andere);
-    EXPECT_EQ(d.kaeufer.adresseSchema, f.schema);
   }
 }
 
-// The payment means is kept as read (the first one named); an invoice type
-// code other than 380 too.
-TEST(Lesen, ZahlungsartUndRechnungsartBleiben) {
-  for (const std::string code : {"48", "57", "68", "30", "10"}) {
-    auto d = lies(R"(<rsm:CrossIndustryInvoice xmlns:rsm="urn:r" xmlns:ram="urn:a"><rsm:SupplyChainTradeTransaction>)"
-                  "<ram:ApplicableHeaderTradeSettlement><ram:SpecifiedTradeSettlementPaymentMeans><ram:TypeCode>" +
-                  code +
-                  "</ram:TypeCode></ram:SpecifiedTradeSettlementPaymentMeans></ram:ApplicableHeaderTradeSettlement>"
-                  "</rsm:SupplyChainTradeTransaction></rsm:CrossIndustryInvoice>")
-                 .Daten;
-    EXPECT_EQ(d.zahlung.art, code);
-  }
+// An invoice type code other than 380 is kept as read, as a correction's is.
+TEST(Lesen, RechnungsartBleibt) {
   EXPECT_EQ(lies(ciiMit("877")).Daten.typcode, "877");
+  EXPECT_EQ(lies(ciiMit("326")).Daten.typcode, "326");
   EXPECT_EQ(lies(ciiMit("380")).Daten.typcode, "");
   EXPECT_EQ(lies(ciiMit("384")).Daten.typcode, "384");
 }

@@ -23,12 +23,7 @@ rechnung::Beteiligter ublPartei(const knoten* p) {
   // the contact's e-mail.
   const std::string_view endpunkt = t(p, {"EndpointID"});
   const std::string_view endpunktSchema = trimmen(a(p, "schemeID", {"EndpointID"}));
-  if (endpunktSchema == "EM" || (endpunktSchema.empty() && intern::istEmail(endpunkt))) {
-    b.email = endpunkt;
-  } else if (!trimmen(endpunkt).empty()) {
-    b.adresse = trimmen(endpunkt);
-    b.adresseSchema = endpunktSchema;
-  }
+  if (endpunktSchema == "EM" || (endpunktSchema.empty() && intern::istEmail(endpunkt))) b.email = endpunkt;
   if (b.email.empty()) b.email = t(p, {"Contact", "ElectronicMail"});
   b.telefon = t(p, {"Contact", "Telephone"});
   // The legal registration (BT-30, BT-47): the register entry.
@@ -59,8 +54,8 @@ Leseergebnis ublLesen(const knoten& wurzel) {
   if (!art.hinweis.empty()) e.Hinweise.push_back(std::move(art.hinweis));
   // A correction keeps its code: a corrected invoice (384) is issued as one again.
   if (d.dokumentart == rechnung::ArtKorrektur) d.typcode = trimmen(e.Typcode);
-  // So does an invoice of another kind EN 16931 allows (a self-billed,
-  // factored or partial invoice, …): written as 380 it would be another one.
+  // So does an invoice of another kind EN 16931 allows (a partial,
+  // factored or construction invoice, …): written as 380 it would be another.
   if (d.dokumentart == rechnung::ArtRechnung && trimmen(e.Typcode) != "380") d.typcode = trimmen(e.Typcode);
   // A credit note always carries its amounts with the opposite sign; of the
   // invoices only code 381 does.
@@ -113,7 +108,6 @@ Leseergebnis ublLesen(const knoten& wurzel) {
                         t(konto, {"Name"}));
     std::string_view code = t(mittel, {"PaymentMeansCode"});
     if (code == "59" || code == "49") d.zahlung.lastschrift = true;
-    if (d.zahlung.art.empty()) d.zahlung.art = trimmen(code);
     // The mandate reference (BT-89) and the debited account (BT-91) of a direct debit.
     if (d.zahlung.mandat.empty()) d.zahlung.mandat = t(mittel, {"PaymentMandate", "ID"});
     if (d.zahlung.abbuchungskonto.empty())

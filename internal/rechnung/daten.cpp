@@ -232,7 +232,6 @@ void from_json(const Json& j, Zahlung& z) {
   lies(j, "glaeubigerId", z.glaeubigerId);
   lies(j, "abbuchungskonto", z.abbuchungskonto);
   liesListe(j, "weitereKonten", z.weitereKonten);
-  lies(j, "art", z.art);
 }
 
 void to_json(Json& j, const Zahlung& z) {
@@ -248,7 +247,6 @@ void to_json(Json& j, const Zahlung& z) {
   wennGefuellt(j, "glaeubigerId", z.glaeubigerId);
   wennGefuellt(j, "abbuchungskonto", z.abbuchungskonto);
   if (!z.weitereKonten.empty()) j["weitereKonten"] = liste(z.weitereKonten);
-  wennGefuellt(j, "art", z.art);
 }
 
 namespace {
@@ -287,8 +285,6 @@ void to_json(Json& j, const Beteiligter& b) {
   wennGefuellt(j, "kennungSchema", b.kennungSchema);
   wennGefuellt(j, "registerSchema", b.registerSchema);
   if (!b.weitereKennungen.empty()) j["weitereKennungen"] = liste(b.weitereKennungen);
-  wennGefuellt(j, "adresse", b.adresse);
-  wennGefuellt(j, "adresseSchema", b.adresseSchema);
 }
 
 void to_json(Json& j, const Konto& k) {
@@ -342,8 +338,6 @@ void from_json(const Json& j, Beteiligter& b) {
   lies(j, "kennungSchema", b.kennungSchema);
   lies(j, "registerSchema", b.registerSchema);
   liesListe(j, "weitereKennungen", b.weitereKennungen);
-  lies(j, "adresse", b.adresse);
-  lies(j, "adresseSchema", b.adresseSchema);
 }
 
 void to_json(Json& j, const Daten& d) {

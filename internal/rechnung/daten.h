@@ -81,10 +81,6 @@ struct Beteiligter {
   std::string kennungSchema{};    // its scheme (BT-29-1), left out when empty
   std::string registerSchema{};   // the register entry's scheme (BT-30-1, BT-47-1), left out when empty
   std::vector<Kennung> weitereKennungen{};  // further seller identifiers (BT-29), left out when empty
-  // The electronic address (BT-34, BT-49) under a scheme other than e-mail
-  // ("0088" GLN, "0204" Leitweg-ID, …), as read; an e-mail address is `email`.
-  std::string adresse{};        // left out when empty
-  std::string adresseSchema{};  // left out when empty
 
   bool operator==(const Beteiligter&) const = default;
 };
@@ -168,9 +164,6 @@ struct Zahlung {
   std::string glaeubigerId{};     // left out when empty
   std::string abbuchungskonto{};  // left out when empty
   std::vector<Konto> weitereKonten{};  // further payee accounts, left out when empty
-  // The payment means code (BT-81, UNTDID 4461) as read, left out when empty:
-  // without it a transfer (58) where there is an account.
-  std::string art{};
 
   bool operator==(const Zahlung&) const = default;
 };

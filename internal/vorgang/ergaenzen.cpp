@@ -203,11 +203,7 @@ Ergebnis<Ergaenzungsergebnis> Dienst::Ergaenzen(int64_t id, int64_t version) con
     // credit note pays the customer and names no account of the own company
     // to pay into.
     const bool gutschreibend = erzeugung::Belegart(erzeugung::ProfilEN16931, d).code == "381";
-    // An account is for a transfer only: a card, cash or another means
-    // the document names stays as it is.
-    const std::string_view mittel = rtext::Trimmen(d.zahlung.art);
-    const bool ueberweisung = mittel.empty() || mittel == "30" || mittel == "58";
-    if (wir && !gutschreibend && ueberweisung && !d.zahlung.lastschrift && rtext::Leer(d.zahlung.iban)) {
+    if (wir && !gutschreibend && !d.zahlung.lastschrift && rtext::Leer(d.zahlung.iban)) {
       f.fuellen(d.zahlung.iban, firma->IBAN, "zahlung.iban", "Unternehmen");
       f.fuellen(d.zahlung.bic, firma->BIC, "zahlung.bic", "Unternehmen");
       f.fuellen(d.zahlung.kontoinhaber, firma->Name, "zahlung.kontoinhaber", "Unternehmen");

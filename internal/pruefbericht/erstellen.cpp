@@ -235,18 +235,31 @@ namespace {
 
 // The listed attachments: the library's listing, or where it cannot list
 // them the raw scan's finds sorted by name (byte order), of several files of
-// one name the last that decodes first.
-std::vector<Eintrag> eintraege(std::string_view pdf, pdfwerk::Entpacker& entpacker) {
+// one name the last that decodes first. The open document stays with them:
+// their streams belong to it.
+struct Liste {
+  std::unique_ptr<QPDF> Dokument;
+  AnhangStroeme Funde;
+  std::vector<Eintrag> Eintraege;
+};
+
+Liste eintraege(std::string_view pdf, pdfwerk::Entpacker& entpacker) {
+  Liste l;
   auto dok = pdfwerk::Lesen(pdf, &entpacker);
   std::optional<std::vector<Eintrag>> liste;
-  if (dok) liste = bibliothekAnhaenge(**dok);
-  if (liste) return std::move(*liste);
-  auto funde = anhangStroeme(pdf);
+  if (dok) {
+    l.Dokument = std::move(*dok);
+    liste = bibliothekAnhaenge(*l.Dokument);
+  }
+  if (liste) {
+    l.Eintraege = std::move(*liste);
+    return l;
+  }
+  l.Funde = anhangStroeme(pdf);
   std::map<std::string, std::vector<QPDFObjectHandle>> namen;
-  for (const auto& [name, strom] : funde.Stroeme) namen[name].insert(namen[name].begin(), strom);
-  std::vector<Eintrag> sortiert;
-  for (auto& [name, stroeme] : namen) sortiert.push_back({name, std::move(stroeme)});
-  return sortiert;
+  for (const auto& [name, strom] : l.Funde.Stroeme) namen[name].insert(namen[name].begin(), strom);
+  for (auto& [name, stroeme] : namen) l.Eintraege.push_back({name, std::move(stroeme)});
+  return l;
 }
 
 }  // namespace
@@ -255,7 +268,8 @@ std::optional<GeteilterAnhang> anhang(std::string_view pdf, pdfwerk::Entpacker& 
   // Damaged files can make the PDF library fail in unforeseen ways; the
   // report then treats the file as a PDF without invoice XML.
   try {
-    return auswaehlen(eintraege(pdf, entpacker), entpacker, genannt);
+    const Liste l = eintraege(pdf, entpacker);
+    return auswaehlen(l.Eintraege, entpacker, genannt);
   } catch (...) {
     return std::nullopt;
   }
@@ -265,7 +279,8 @@ std::vector<WeitereRechnung> weitereRechnungen(std::string_view pdf, pdfwerk::En
                                                std::string_view gewaehlt) {
   std::vector<WeitereRechnung> aus;
   try {
-    for (const auto& e : eintraege(pdf, entpacker)) {
+    const Liste l = eintraege(pdf, entpacker);
+    for (const auto& e : l.Eintraege) {
       const std::string name = text::klein(e.Name);
       if (e.Name == gewaehlt || !name.ends_with(".xml")) continue;
       if (std::any_of(aus.begin(), aus.end(), [&](const WeitereRechnung& w) { return w.Name == e.Name; })) continue;
@@ -368,7 +383,12 @@ PDFA pdfBefund(std::string_view roh, PDFA p) {
   if (p.Gueltig && RE2::PartialMatch(roh, VeraPDFUrteil, &konform)) {
     // The PDF/A validator's own verdict.
     p.Gueltig = konform == "true";
-  } else if (p.Gueltig && !metadaten) {
+  } else if (p.Gueltig && metadaten) {
+    // Only the metadata findings and no verdict of the PDF/A validator:
+    // what the PDF/A part is, nobody has said.
+    p.Geprueft = false;
+    p.Gueltig = false;
+  } else if (p.Gueltig) {
     // The PDF part's summary, where no metadata finding has a share in it.
     if (auto pos = roh.find("<pdf>"); pos != std::string_view::npos) {
       std::string status;
@@ -634,10 +654,9 @@ std::vector<Schritt> schritte(bool istPDF, const Bericht& b) {
   } else {
     if (!b.XMLNichtGeprueft.empty())
       for (size_t i = 0; i < 4; ++i) nichtGeprueft(s[i], b.XMLNichtGeprueft);
-    if (istPDF && !b.PDFA.Geprueft) {
-      nichtGeprueft(s[4], "Das Prüfprogramm hat den PDF/A-Teil nicht geprüft.");
+    if (istPDF && !b.PDFA.Geprueft) nichtGeprueft(s[4], "Das Prüfprogramm hat den PDF/A-Teil nicht geprüft.");
+    if (istPDF && b.Rohbericht.find("<pdf") == std::string::npos)
       nichtGeprueft(s[5], "Das Prüfprogramm hat den PDF-Teil nicht geprüft.");
-    }
   }
 
   const std::string profil = text::klein(b.Dokument.Profil);

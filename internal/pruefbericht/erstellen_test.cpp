@@ -276,9 +276,11 @@ TEST(Erstellen, SchritteUndHinweis) {
   p.PDFA.Abweichung = 9;
   p.PDFA.Geprueft = true;
   auto s = schritte(true, p);
-  ASSERT_EQ(s.size(), 4u);
+  ASSERT_EQ(s.size(), 5u);
   EXPECT_EQ(s[3].Name, "PDF/A (veraPDF)");
   EXPECT_EQ(s[3].Fehler, 9);
+  EXPECT_EQ(s[4].Name, "ZUGFeRD-Metadaten");
+  EXPECT_EQ(s[4].Fehler, 0);
 
   Bericht f;
   f.Status = "fehlgeschlagen";
@@ -399,7 +401,7 @@ TEST(Erstellen, FehlgeschlagenePruefungEinesPDFOhneXML) {
   ASSERT_TRUE(b.Signatur);
   EXPECT_EQ(b.Signatur->Status, "keine");
   EXPECT_FALSE(b.Bewertung.Einstufung.empty());
-  EXPECT_EQ(b.Schritte.size(), 4u);
+  EXPECT_EQ(b.Schritte.size(), 5u);
   EXPECT_EQ(b.Formate.PDFKopf, "1.7");
   EXPECT_TRUE(b.Hinweis.ends_with("Keine Verbindung."));
 }
@@ -469,12 +471,15 @@ TEST(Erstellen, NurWasGeprueftWurde) {
   auto b = Erstellen(mitAntwort("ungueltig", a), "h.pdf", mitAnhaengen({{"factur-x.xml", xml}}), zeit::Zeitpunkt{});
   EXPECT_EQ(b.Dateiart, "ZUGFeRD/Factur-X-PDF");
   EXPECT_EQ(b.XMLNichtGeprueftArt, "container");
-  EXPECT_EQ(nichtGeprueft(b), (std::vector<bool>{true, true, true, false}));
+  // Both findings are the checker's own on the metadata and the container;
+  // of PDF/A it said nothing.
+  EXPECT_EQ(nichtGeprueft(b), (std::vector<bool>{true, true, true, true, false}));
   ASSERT_EQ(b.Fehler.size(), 2u);
   EXPECT_EQ(b.Fehler[1].Bereich, "pdf");
   EXPECT_EQ(b.Fehler[1].Erklaerung.Titel, "Rechnungs-XML nicht auslesbar");
   EXPECT_EQ(b.Schritte[3].Name, "PDF/A (veraPDF)");
-  EXPECT_EQ(b.Schritte[3].Fehler, 2);
+  EXPECT_EQ(b.Schritte[4].Name, "ZUGFeRD-Metadaten");
+  EXPECT_EQ(b.Schritte[4].Fehler, 2);
   EXPECT_EQ(b.Bewertung.Einstufung, "PDF-Container fehlerhaft, XML nicht geprüft");
   EXPECT_TRUE(b.Hinweis.starts_with("Die Rechnungs-XML wurde nicht geprüft. ")) << b.Hinweis;
   EXPECT_EQ(b.Bewertung.Text.find("erfüllen die Regeln"), std::string::npos);
@@ -485,10 +490,9 @@ TEST(Erstellen, NurWasGeprueftWurde) {
   EXPECT_EQ(j["xmlNichtGeprueft"], b.XMLNichtGeprueft);
   // The top line says the same: the XML was not examined, whatever the
   // errors outside the PDF area count.
-  ASSERT_EQ(b.Teilergebnisse.size(), 2u);
-  EXPECT_EQ(b.Teilergebnisse[0].Text, "XML: nicht geprüft");
-  EXPECT_EQ(b.Teilergebnisse[0].Stufe, "warn");
-  EXPECT_EQ(b.Teilergebnisse[1].Stufe, "fehler");
+  EXPECT_EQ(texte(b.Teilergebnisse), (std::vector<std::string>{"warn XML: nicht geprüft", "warn PDF: PDF/A nicht geprüft",
+                                                                "fehler ZUGFeRD-Metadaten: 2 Fehler"}));
+  EXPECT_EQ(b.Titel, "Nicht gültig");
   EXPECT_EQ(j["teilergebnisse"][0]["text"], "XML: nicht geprüft");
   EXPECT_FALSE(b.Formate.ProfilZulaessig);
 
@@ -532,7 +536,7 @@ TEST(Erstellen, NurWasGeprueftWurde) {
   EXPECT_EQ(texte(b.Teilergebnisse), (std::vector<std::string>{"ok XML: gültig (110 von 110 Regeln erfüllt)"}));
   EXPECT_EQ(b.Formate.ProfilZulaessig, true);
   b = Erstellen(mitAntwort("gueltig", g), "h.pdf", mitAnhaengen({{"factur-x.xml", xml}}), zeit::Zeitpunkt{});
-  EXPECT_EQ(nichtGeprueft(b), (std::vector<bool>{false, false, false, true}));
+  EXPECT_EQ(nichtGeprueft(b), (std::vector<bool>{false, false, false, true, true}));
   EXPECT_EQ(texte(b.Teilergebnisse), (std::vector<std::string>{"ok XML: gültig (110 von 110 Regeln erfüllt)",
                                                                 "warn PDF: PDF/A nicht geprüft"}));
   // An error of a rule is counted as one.
@@ -591,10 +595,11 @@ TEST(Erstellen, DieRechnungDieDieMetadatenNennen) {
       return u.Titel == "Dateiname der XML passt nicht zur Kennzeichnung";
     });
     EXPECT_EQ(name != b.Ursachen.end(), f.genannt != f.geprueft) << f.name;
-    if (name != b.Ursachen.end())
+    if (name != b.Ursachen.end()) {
       EXPECT_EQ(name->Befund,
                 "Die Metadaten nennen „xrechnung.xml“; eine lesbare Datei dieses Namens ist nicht eingebettet. "
                 "Geprüft wurde die eingebettete „factur-x.xml“.");
+    }
   }
 }
 
@@ -604,25 +609,27 @@ TEST(Erstellen, DieRechnungDieDieMetadatenNennen) {
 TEST(Erstellen, MetadatenSindKeinPDFAErgebnis) {
   struct Fall {
     std::string_view roh;
-    bool gueltig;
+    bool geprueft, gueltig;
     int abweichungen;
   } faelle[] = {
       {"<report><pdf>ValidationResult [flavour=3b, assertions=[], isCompliant=true]<messages><error type=\"21\">"
        "XMP Metadata: DocumentFileName contains invalid value</error></messages><summary status=\"invalid\"/></pdf>"
        "</report>",
-       true, 0},
+       true, true, 0},
+      // The summary the metadata findings made invalid says nothing of PDF/A.
       {"<report><pdf><messages><error type=\"19\">XMP Metadata: ConformanceLevel contains invalid value</error>"
        "</messages><summary status=\"invalid\"/></pdf></report>",
-       true, 0},
+       false, false, 0},
       {"<report><pdf>ValidationResult [flavour=3b, assertions=[], isCompliant=false]<summary status=\"invalid\"/>"
        "</pdf></report>",
-       false, 0},
+       true, false, 0},
       {"<report><pdf><error>Schrift fehlt 6.2.11.4.1-1</error><error>XMP Metadata: Version not found</error>"
        "</pdf></report>",
-       false, 1},
+       true, false, 1},
   };
   for (const auto& f : faelle) {
     auto p = pdfBefund(f.roh, {});
+    EXPECT_EQ(p.Geprueft, f.geprueft) << f.roh;
     EXPECT_EQ(p.Gueltig, f.gueltig) << f.roh;
     EXPECT_EQ(p.Abweichung, f.abweichungen) << f.roh;
   }
@@ -699,7 +706,9 @@ TEST(Erstellen, ZUGFeRD1IstKeineERechnung) {
   std::vector<std::string> namen;
   for (const auto& s : b.Schritte) namen.push_back(s.Name);
   EXPECT_EQ(namen, (std::vector<std::string>{"XML-Schema (XSD)", "ZUGFeRD 1.0 (eigene Regeln)",
-                                             "Factur-X/ZUGFeRD-Profil", "PDF/A (veraPDF)"}));
+                                             "Factur-X/ZUGFeRD-Profil", "PDF/A (veraPDF)", "ZUGFeRD-Metadaten"}));
+  // Valid by the checker's word, but no e-invoice: the title says so.
+  EXPECT_EQ(b.Titel, "Nicht gültig");
   EXPECT_EQ(b.Formate.ProfilZulaessig, false);
   ASSERT_FALSE(b.Teilergebnisse.empty());
   EXPECT_EQ(b.Teilergebnisse[0].Text, "XML: ZUGFeRD 1.0, keine E-Rechnung (67 von 67 Regeln erfüllt)");

@@ -214,9 +214,13 @@ TEST(Freigaberegeln, ZweifelAnArtRichtungUndParteien) {
        {}, ""},
       {"Beleg an uns, als Ausgang zugeordnet", "ausgang", [](auto& d, auto&) { std::swap(d.verkaeufer, d.kaeufer); },
        {"zweifel_richtung"}, "Der Beleg spricht für eine Eingangsrechnung, der Vorgang ist als Ausgangsrechnung"},
-      {"Gutschrift des Verkäufers als Selbstabrechnung gedeutet", "eingang",
+      // A self-billed credit note whose seller is the own company was issued
+      // by the customer: received, not issued.
+      {"Selbstabrechnung des Kunden als Ausgang zugeordnet", "ausgang",
        [](auto& d, auto&) { d.dokumentart = "gutschrift"; },
-       {"zweifel_richtung"}, "Der Beleg spricht für eine Ausgangsrechnung"},
+       {"zweifel_richtung"}, "Der Beleg spricht für eine Eingangsrechnung"},
+      {"Selbstabrechnung des Kunden als Eingang", "eingang", [](auto& d, auto&) { d.dokumentart = "gutschrift"; }, {},
+       ""},
       {"Selbstabrechnung, von uns ausgestellt", "ausgang",
        [](auto& d, auto&) {
          d.dokumentart = "gutschrift";
@@ -248,7 +252,9 @@ TEST(Freigaberegeln, ZweifelAnArtRichtungUndParteien) {
       EXPECT_EQ(b.stufe, "warnung") << f.name;
     }
     EXPECT_EQ(codes, f.codes) << f.name;
-    if (!f.textTeil.empty() && !z.empty()) EXPECT_NE(z[0].text.find(f.textTeil), std::string::npos) << z[0].text;
+    if (!f.textTeil.empty() && !z.empty()) {
+      EXPECT_NE(z[0].text.find(f.textTeil), std::string::npos) << z[0].text;
+    }
   }
   // Without the own company's data nothing can be said about the direction.
   rechnung::Daten d = basis();

@@ -440,10 +440,11 @@ TEST_F(ZuordnenTest, ErgaenzenNachRollenNichtNachRichtung) {
     EXPECT_EQ(n.zahlung.iban.empty(), !f.bank) << f.name;
     EXPECT_TRUE(r->Hinweis.empty()) << f.name << ": " << r->Hinweis;
     for (const auto& e : r->Ergaenzungen) {
-      const bool eigenPfad = e.Pfad.starts_with(f.eigenVerkaeufer ? "verkaeufer." : "kaeufer.");
-      if (eigenPfad) EXPECT_EQ(e.Quelle, "Unternehmen") << f.name << ": " << e.Pfad;
-      if (e.Pfad.starts_with(f.eigenVerkaeufer ? "kaeufer." : "verkaeufer."))
+      if (e.Pfad.starts_with(f.eigenVerkaeufer ? "verkaeufer." : "kaeufer.")) {
+        EXPECT_EQ(e.Quelle, "Unternehmen") << f.name << ": " << e.Pfad;
+      } else if (e.Pfad.starts_with(f.eigenVerkaeufer ? "kaeufer." : "verkaeufer.")) {
         EXPECT_EQ(e.Quelle, "Handelsvertretung Berger") << f.name << ": " << e.Pfad;
+      }
     }
   }
 

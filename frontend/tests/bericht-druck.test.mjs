@@ -78,3 +78,19 @@ test('Ein Prüfschritt, der nicht lief, zeigt „nicht geprüft“ mit Grund sta
   assert.match(html, /<td>XML-Schema \(XSD\)<\/td><td colspan="3">nicht geprüft – Die XML ist nicht wohlgeformt\.<\/td>/);
   assert.match(html, /<td>PDF\/A \(veraPDF\)<\/td><td class="zahl fehler">2<\/td>/);
 });
+
+test('Der Titel kommt vom Bericht, aus denselben Teilen wie die Kopfzeile', () => {
+  const faelle = [
+    // [report, expected level, expected word]
+    [{ status: 'gueltig', titel: 'Nicht gültig', titelStufe: 'fehler' }, 'fehler', 'Nicht gültig'],
+    [{ status: 'ungueltig', titel: 'Nicht vollständig geprüft', titelStufe: 'warn' }, 'warn', 'Nicht vollständig geprüft'],
+    [{ status: 'gueltig', titel: 'Gültig', titelStufe: 'ok' }, 'ok', 'Gültig'],
+    // A report stored before the title was made: by its status.
+    [{ status: 'gueltig' }, 'ok', 'Gültig'],
+    [{ status: 'ungueltig', titel: 'x', titelStufe: 'unbekannt' }, 'fehler', 'Nicht gültig'],
+  ];
+  for (const [b, stufe, wort] of faelle) {
+    assert.deepEqual(d.berichtTitel(b), [stufe, wort]);
+    assert.match(d.berichtDokument(b), new RegExp(`band--${stufe}"><div><div class="wort">${wort}`));
+  }
+});

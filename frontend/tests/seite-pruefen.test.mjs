@@ -159,3 +159,13 @@ test('Dateieigenschaften und Signatursiegel', () => {
   const xml = berichtAnsicht({ status: 'gueltig', datei: 'a.xml', dateiart: 'CII-XML' }, {});
   assert.equal(xml.nachKlasse('eigenschaften').length + xml.nachKlasse('siegel').length, 0);
 });
+
+test('Der Seitentitel ist der des Berichts, nicht der Status des Prüfprogramms', () => {
+  const ansicht = berichtAnsicht({
+    status: 'gueltig', datei: 'v1.pdf', titel: 'Nicht gültig', titelStufe: 'fehler',
+    teilergebnisse: [{ stufe: 'fehler', text: 'XML: ZUGFeRD 1.0, keine E-Rechnung' }],
+  }, {});
+  const kopf = ansicht.nachKlasse('bericht-kopf')[0];
+  assert.match(kopf.textContent, /Nicht gültig/);
+  assert.doesNotMatch(kopf.textContent, /^Gültig|[^t ]Gültig/);
+});

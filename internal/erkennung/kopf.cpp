@@ -297,28 +297,34 @@ void leser::kopfWaehlen() {
 
 // A credit note ("Gutschrift", "Credit note") is, in the sense of the VAT
 // law, the settlement its recipient issues (self-billing): the kind
-// "gutschrift" with its note. Sellers call their refunds and corrections by
-// the same word, so where the document does not say that the recipient of
+// "gutschrift" with its note, where the document says that the recipient of
 // the supply issued it ("Gutschrift im Sinne des § 14 Abs. 2 UStG",
-// "Abrechnung durch den Leistungsempfänger") the kind stays in doubt, and
-// with it the amounts; the sentence confirms it.
+// "Abrechnung durch den Leistungsempfänger"). Without that sentence it is
+// what sellers mostly mean by the word, a refund or credit to their
+// customer: a correction that credits (type code 381), issued by whoever's
+// letterhead it bears, never a claim on the customer. That reading stays in
+// doubt for the user to confirm.
 void leser::gutschriftArt(const zeile& titel) {
   const RE2& selbst = muster().kopfSelbstabrechnung;
   const auto satz = std::find_if(zeilen.begin(), zeilen.end(), [&](const zeile& z) { return passt(selbst, z.text); });
-  daten.dokumentart = std::string(rechnung::ArtGutschrift);
-  gutschriftHinweis();
   if (satz != zeilen.end()) {
+    daten.dokumentart = std::string(rechnung::ArtGutschrift);
+    gutschriftHinweis();
     Nachweis n = mitLabel(RegelArtSelbstabrechnung);
     n.formel = true;  // the sentence names who issued it
     setzen("dokumentart", n, &titel);
     return;
   }
+  daten.dokumentart = std::string(rechnung::ArtKorrektur);
+  daten.typcode = "381";
   setzen("dokumentart",
          {.regel = RegelArtGutschriftOhneSatz,
           .labelRang = 1,
           .zweifel = Zweifel::Belegart,
-          .erlaeuterung = "Gutschrift ohne Hinweis auf eine Abrechnung durch den Leistungsempfänger. Bitte prüfen, "
-                          "ob es eine Rechnungskorrektur des Verkäufers ist."},
+          .erlaeuterung = "Gutschrift ohne Hinweis auf eine Abrechnung durch den Leistungsempfänger: als Gutschrift "
+                          "des Ausstellers an seinen Kunden gelesen (Rechnungskorrektur, die gutschreibt). Stellt der "
+                          "Leistungsempfänger sie aus, bitte die Belegart „Gutschrift (Abrechnung durch den "
+                          "Leistungsempfänger)“ wählen."},
          &titel);
 }
 
@@ -552,7 +558,7 @@ void leser::waehrungAusBetraegen() {
 
 void leser::bezugLesen() {
   if (daten.dokumentart != rechnung::ArtKorrektur && daten.dokumentart != rechnung::ArtStorno &&
-      daten.dokumentart != rechnung::ArtSchluss) {
+      daten.dokumentart != rechnung::ArtSchluss && daten.dokumentart != rechnung::ArtGutschrift) {
     return;
   }
   for (const zeile& z : zeilen) {

@@ -41,9 +41,9 @@ TEST(Belegart, ArtAusTitel) {
   for (const auto& f : faelle) EXPECT_EQ(artAusTitel(f.titel), f.art) << f.titel;
 }
 
-// A credit note is the recipient's settlement with its note; without a
-// sentence saying that the recipient issued it the kind stays in doubt
-// ("wahrscheinlich" at most), with the sentence it is confirmed.
+// A credit note is the recipient's settlement with its note where a sentence
+// says that the recipient issued it; without it, the issuer's credit to its
+// customer (a correction that credits), in doubt ("wahrscheinlich" at most).
 TEST(Belegart, AusDenTitelnDesKopfes) {
   struct Fall {
     std::string_view name;
@@ -64,11 +64,11 @@ TEST(Belegart, AusDenTitelnDesKopfes) {
             .dump());
   };
   const Fall faelle[] = {
-      {"Gutschrift nach Rechnung", textseite({"Rechnung", "Muster GmbH", "Gutschrift"}), "gutschrift", "wahrscheinlich",
-       true},
-      {"Korrektur nach Gutschrift bleibt Gutschrift", textseite({"Gutschrift", "Muster GmbH", "Rechnungskorrektur"}),
-       "gutschrift", "wahrscheinlich", true},
-      {"Credit note", textseite({"Credit Note", "Muster Ltd"}), "gutschrift", "wahrscheinlich", true},
+      {"Gutschrift nach Rechnung", textseite({"Rechnung", "Muster GmbH", "Gutschrift"}), "korrektur", "wahrscheinlich",
+       false},
+      {"Korrektur nach Gutschrift bleibt Gutschrift des Ausstellers",
+       textseite({"Gutschrift", "Muster GmbH", "Rechnungskorrektur"}), "korrektur", "wahrscheinlich", false},
+      {"Credit note", textseite({"Credit Note", "Muster Ltd"}), "korrektur", "wahrscheinlich", false},
       {"Selbstabrechnung", textseite({"Gutschrift", "Muster GmbH", "Gutschrift im Sinne des § 14 Abs. 2 Satz 2 UStG"}),
        "gutschrift", "sicher", true},
       {"Selbstabrechnung, OCR", textseite({"Gutschrift", "Abrechnung nach $ 14 Abs. 2 UStG"}, 90), "gutschrift",

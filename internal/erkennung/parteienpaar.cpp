@@ -126,7 +126,11 @@ void paarUnterTitel(leser& l, int kopfgrenze) {
 // depend on it and stay in doubt. Parties named by a label keep their roles.
 void selbstabrechnung(leser& l) {
   const auto art = l.nachweise.find("dokumentart");
-  if (l.daten.dokumentart != rechnung::ArtGutschrift || art == l.nachweise.end()) return;
+  if (art == l.nachweise.end()) return;
+  // A credit note without the sentence is read as the issuer's credit, a
+  // correction; who issued it stays in doubt with the kind.
+  if (l.daten.dokumentart != rechnung::ArtGutschrift && art->second.nachweis.regel != RegelArtGutschriftOhneSatz)
+    return;
   auto nachOrt = [&](std::string_view rolle) {
     const auto n = l.nachweise.find(std::string(rolle) + ".name");
     return n == l.nachweise.end() || n->second.nachweis.labelRang == 0;

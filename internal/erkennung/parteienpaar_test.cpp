@@ -154,7 +154,9 @@ TEST(ParteienPaar, SelbstabrechnungTauschtDieRollen) {
     const int n = static_cast<int>(l.zeilen.size());
     l.dokumentart(n);
     l.parteienLesen(n);
-    EXPECT_EQ(l.daten.dokumentart, "gutschrift") << f.name;
+    // Without the sentence: the issuer's credit, a correction that credits.
+    EXPECT_EQ(l.daten.dokumentart, f.satz ? "gutschrift" : "korrektur") << f.name;
+    EXPECT_EQ(l.daten.typcode, f.satz ? "" : "381") << f.name;
     EXPECT_EQ(l.daten.verkaeufer.name, f.verkaeufer) << f.name;
     EXPECT_EQ(l.daten.kaeufer.name, f.kaeufer) << f.name;
     if (!f.satz) {

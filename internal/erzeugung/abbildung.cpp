@@ -80,21 +80,58 @@ std::string abbilder::betrag(const dezimal::Zahl& z, std::string_view label) {
   return z.Text(2);
 }
 
-Typ Belegart(const Profil& profil, const rechnung::Daten& d) {
-  std::string_view bruttoText = trimmen(d.summen.brutto);
-  if (bruttoText.empty()) bruttoText = "0";
-  auto brutto = dezimal::Kanonisch(bruttoText);
-  bool negativ = brutto && brutto->Vorzeichen() < 0;
+namespace {
 
+// The sign of the gross total: -1, 0 (also empty or unreadable) or 1.
+int bruttoVorzeichen(const rechnung::Daten& d) {
+  std::string_view bruttoText = trimmen(d.summen.brutto);
+  if (bruttoText.empty()) return 0;
+  auto brutto = dezimal::Kanonisch(bruttoText);
+  return brutto ? brutto->Vorzeichen() : 0;
+}
+
+// The type codes EN 16931 allows (UNTDID 1001, rule BR-CL-01) for what the
+// record holds as a plain invoice; the record keeps such a code as read.
+// XRechnung allows fewer (BR-DE-17).
+bool rechnungsTypcode(const Profil& profil, std::string_view code) {
+  static constexpr std::string_view xrechnung[] = {"326", "380", "875", "876", "877"};
+  static constexpr std::string_view en16931[] = {"71",  "80",  "82",  "84",  "102", "130", "202", "203", "204",
+                                                 "211", "218", "219", "295", "325", "326", "331", "380", "382",
+                                                 "383", "385", "387", "388", "390", "393", "394", "395", "456",
+                                                 "457", "553", "575", "623", "633", "751", "780", "817", "870",
+                                                 "875", "876", "877", "935"};
+  if (profil.IstXRechnung()) return std::find(std::begin(xrechnung), std::end(xrechnung), code) != std::end(xrechnung);
+  return std::find(std::begin(en16931), std::end(en16931), code) != std::end(en16931);
+}
+
+}  // namespace
+
+bool KorrekturRichtungOffen(const rechnung::Daten& d) {
+  return d.dokumentart == rechnung::ArtKorrektur && trimmen(d.typcode).empty() && bruttoVorzeichen(d) > 0;
+}
+
+Typ Belegart(const Profil& profil, const rechnung::Daten& d) {
+  const int vorzeichen = bruttoVorzeichen(d);
+  const std::string_view typcode = trimmen(d.typcode);
   const std::string& art = d.dokumentart;
-  // A corrected invoice read as such (384) stays one, with its signs: made a
-  // credit note it would be another document.
-  if (art == rechnung::ArtKorrektur && trimmen(d.typcode) == "384") return Typ{"384", false};
   if (art == rechnung::ArtStorno || art == rechnung::ArtKorrektur) {
-    return negativ ? Typ{"381", true} : Typ{"384", false};
+    // A corrected invoice read or confirmed as such (384) stays one, with
+    // its signs: made a credit note it would be another document.
+    if (art == rechnung::ArtKorrektur && typcode == "384") return Typ{"384", false};
+    // Otherwise a correction with an amount credits: a credit note (381)
+    // with its amounts positive, whether printed with a minus or without.
+    // A correction with a positive print is never a new claim on the
+    // customer unless the type code says so; a correction of nothing
+    // (zero or no total) is a corrected invoice.
+    if (vorzeichen < 0) return Typ{"381", true};
+    if (vorzeichen > 0) return Typ{"381", false};
+    return Typ{"384", false};
   }
   if (art == rechnung::ArtAnzahlung) return Typ{profil.IstXRechnung() ? "380" : "386", false};
   if (art == rechnung::ArtGutschrift) return Typ{"389", false};
+  if ((art.empty() || art == rechnung::ArtRechnung || art == rechnung::ArtSchluss) &&
+      rechnungsTypcode(profil, typcode))
+    return Typ{std::string(typcode), false};
   return Typ{"380", false};
 }
 
@@ -143,12 +180,15 @@ en16931::Bg7 kaeufer(const rechnung::Daten& d) {
   g.BT46 = kennung(getrimmt(d.kundennummer), "");
   g.BT48 = kennung(ustid(b.ustIdNr), "VA");
   g.BT47 = kennung(getrimmt(b.register_), iso6523(b.registerSchema));
+  // The electronic address is the buyer's own e-mail address. The
+  // Leitweg-ID is the buyer reference (BT-10); it stands here only for a
+  // buyer that has no address of its own.
   std::string leitweg = getrimmt(d.leitwegId);
   std::string email = getrimmt(b.email);
-  if (!leitweg.empty()) {
-    g.BT49 = en16931::Identifier{leitweg, "0204", ""};
-  } else if (!email.empty()) {
+  if (!email.empty()) {
     g.BT49 = en16931::Identifier{email, "EM", ""};
+  } else if (!leitweg.empty()) {
+    g.BT49 = en16931::Identifier{leitweg, "0204", ""};
   }
   if (!b.ansprechpartner.empty() || !b.telefon.empty() || !b.email.empty()) {
     g.BG9 = en16931::Bg9{getrimmt(b.ansprechpartner), getrimmt(b.telefon), email};

@@ -53,6 +53,10 @@ struct Typ {
   bool umkehren = false;
 };
 Typ Belegart(const Profil& profil, const rechnung::Daten& d);
+// A correction whose print is positive and of which nobody has said whether
+// it raises the claim (384) or credits the customer (381): it is issued as a
+// credit note, never as a new claim, until the type code says otherwise.
+bool KorrekturRichtungOffen(const rechnung::Daten& d);
 
 // Per tax line of the record: true when its category is that of no line and
 // of no allowance or charge with an amount (an allowance of zero is left out

@@ -132,35 +132,60 @@ TEST(Abbildung, VollstaendigeRechnung) {
   EXPECT_EQ(anders->Rechnung->Meta.Profile, "XRechnung");
 }
 
+// A correction or cancellation with an amount credits the customer: a credit
+// note (381) with positive amounts, whether the print carries a minus or not.
+// Only a type code 384 (read, or chosen by the user) makes it a corrected
+// invoice that may claim more. Type codes EN 16931 allows for an invoice are
+// kept; XRechnung allows fewer.
 TEST(Abbildung, Belegart) {
   struct Fall {
-    std::string art, brutto;
+    std::string art, brutto, typcode;
     Profil profil;
     std::string code;
     bool umkehren;
+    bool richtungOffen;
   };
   const Fall faelle[] = {
-      {"korrektur", "-119.00", ProfilEN16931, "381", true},
-      {"korrektur", "119.00", ProfilEN16931, "384", false},
-      {"storno", "-1", ProfilEN16931, "381", true},
-      {"storno", "", ProfilEN16931, "384", false},
-      {"storno", "0", ProfilEN16931, "384", false},
-      {"storno", "-x", ProfilEN16931, "384", false},
-      {"anzahlung", "100", ProfilEN16931, "386", false},
-      {"anzahlung", "100", ProfilXRechnung, "380", false},
-      {"anzahlung", "100", Profil("XRECHNUNG"), "386", false},
-      {"gutschrift", "-5", ProfilEN16931, "389", false},
-      {"schluss", "-5", ProfilEN16931, "380", false},
-      {"", "", ProfilEN16931, "380", false},
-      {"Storno", "-5", ProfilEN16931, "380", false},  // compared exactly as stored
+      {"korrektur", "-119.00", "", ProfilEN16931, "381", true, false},
+      {"korrektur", "119.00", "", ProfilEN16931, "381", false, true},
+      {"korrektur", "119.00", "381", ProfilXRechnung, "381", false, false},
+      {"korrektur", "-119.00", "381", ProfilEN16931, "381", true, false},
+      {"korrektur", "119.00", "384", ProfilEN16931, "384", false, false},
+      {"korrektur", "-119.00", "384", ProfilXRechnung, "384", false, false},
+      {"korrektur", "0", "", ProfilEN16931, "384", false, false},
+      {"storno", "-1", "", ProfilEN16931, "381", true, false},
+      {"storno", "1", "", ProfilEN16931, "381", false, false},
+      {"storno", "", "", ProfilEN16931, "384", false, false},
+      {"storno", "0", "", ProfilEN16931, "384", false, false},
+      {"storno", "-x", "", ProfilEN16931, "384", false, false},
+      {"anzahlung", "100", "", ProfilEN16931, "386", false, false},
+      {"anzahlung", "100", "", ProfilXRechnung, "380", false, false},
+      {"anzahlung", "100", "", Profil("XRECHNUNG"), "386", false, false},
+      {"gutschrift", "-5", "", ProfilEN16931, "389", false, false},
+      {"gutschrift", "5", "381", ProfilEN16931, "389", false, false},
+      {"schluss", "-5", "", ProfilEN16931, "380", false, false},
+      {"", "", "", ProfilEN16931, "380", false, false},
+      {"Storno", "-5", "", ProfilEN16931, "380", false, false},  // compared exactly as stored
+      {"rechnung", "10", "877", ProfilEN16931, "877", false, false},
+      {"rechnung", "10", "877", ProfilXRechnung, "877", false, false},
+      {"rechnung", "10", "326", ProfilXRechnung, "326", false, false},
+      {"rechnung", "10", "204", ProfilEN16931, "204", false, false},
+      {"rechnung", "10", "204", ProfilXRechnung, "380", false, false},
+      {"rechnung", "10", "575", ProfilEN16931, "575", false, false},
+      {"rechnung", "10", "387", ProfilEN16931, "387", false, false},
+      {"rechnung", "10", "999", ProfilEN16931, "380", false, false},
+      {"rechnung", "10", "381", ProfilEN16931, "380", false, false},
   };
   for (const auto& f : faelle) {
     rechnung::Daten d;
     d.dokumentart = f.art;
     d.summen.brutto = f.brutto;
+    d.typcode = f.typcode;
+    const std::string name = f.art + " " + f.brutto + " " + f.typcode + " " + f.profil.Text();
     Typ t = Belegart(f.profil, d);
-    EXPECT_EQ(t.code, f.code) << f.art << " " << f.brutto;
-    EXPECT_EQ(t.umkehren, f.umkehren) << f.art << " " << f.brutto;
+    EXPECT_EQ(t.code, f.code) << name;
+    EXPECT_EQ(t.umkehren, f.umkehren) << name;
+    EXPECT_EQ(KorrekturRichtungOffen(d), f.richtungOffen) << name;
   }
 }
 
@@ -185,14 +210,22 @@ TEST(Abbildung, KorrekturMitNegativemBruttoWirdGutschriftMitPositivenBetraegen) 
   ASSERT_TRUE(storno);
   EXPECT_THAT(notizen(*storno->Rechnung), ElementsAre("Stornorechnung"));
 
-  // A positive correction keeps its signs and gets no note.
+  // A positive correction credits the same amounts, positive as printed: a
+  // refund never becomes a claim on the customer.
   rechnung::Daten positiv = rechnungMuster();
   positiv.dokumentart = "korrektur";
   auto p = abbilden(positiv);
   ASSERT_TRUE(p);
-  EXPECT_EQ(p->Typcode, "384");
-  EXPECT_THAT(notizen(*p->Rechnung), IsEmpty());
+  EXPECT_EQ(p->Typcode, "381");
+  EXPECT_THAT(notizen(*p->Rechnung), ElementsAre("Rechnungskorrektur"));
   EXPECT_EQ(p->Rechnung->BG22.BT112, "178.50");
+  // Confirmed as a correction upwards it is a corrected invoice, no note.
+  positiv.typcode = "384";
+  auto hoch = abbilden(positiv);
+  ASSERT_TRUE(hoch);
+  EXPECT_EQ(hoch->Typcode, "384");
+  EXPECT_THAT(notizen(*hoch->Rechnung), IsEmpty());
+  EXPECT_EQ(hoch->Rechnung->BG22.BT112, "178.50");
 
   // A corrected invoice read as such (384) stays one, negative amounts and all.
   d.dokumentart = "korrektur";
@@ -262,12 +295,16 @@ TEST(Abbildung, Waehrung) {
   }
 }
 
+// The buyer's electronic address (BT-49) is its e-mail address; the
+// Leitweg-ID is the buyer reference (BT-10) and stands in only for a buyer
+// without any address.
 TEST(Abbildung, ElektronischeAdresseDesKaeufers) {
   struct Fall {
     std::string leitweg, email, wert, schema;
   };
   const Fall faelle[] = {
-      {"04011000-1234512345-06", "einkauf@kunde.de", "04011000-1234512345-06", "0204"},
+      {"04011000-1234512345-06", "einkauf@kunde.de", "einkauf@kunde.de", "EM"},
+      {"04011000-1234512345-06", "", "04011000-1234512345-06", "0204"},
       {"", " einkauf@kunde.de ", "einkauf@kunde.de", "EM"},
       {"  ", "", "", ""},
   };
@@ -276,8 +313,8 @@ TEST(Abbildung, ElektronischeAdresseDesKaeufers) {
     d.leitwegId = f.leitweg;
     d.kaeufer.email = f.email;
     en16931::Bg7 k = kaeufer(d);
-    EXPECT_EQ(k.BT49.Value, f.wert);
-    EXPECT_EQ(k.BT49.SchemeID, f.schema);
+    EXPECT_EQ(k.BT49.Value, f.wert) << f.leitweg << f.email;
+    EXPECT_EQ(k.BT49.SchemeID, f.schema) << f.leitweg << f.email;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "internal/erzeugung/erzeugen.h"
 
+#include <utility>
 #include <vector>
 
 #include "internal/basis/format.h"
@@ -17,6 +18,10 @@ namespace {
 // The differences between record and read-back, in the order found.
 struct vergleich {
   std::vector<std::string> meldungen;
+  // The reader turns the amounts of a credit note (381) round; where the
+  // record printed the credit positive the document carries them as they
+  // stand, so what is read back is compared with the sign turned again.
+  bool kehren = false;
 
   void text(std::string_view label, std::string_view erwartet, std::string_view gelesen) {
     if (trimmen(erwartet) == trimmen(gelesen)) return;
@@ -31,8 +36,9 @@ struct vergleich {
     };
     auto e = lesen(erwartet);
     auto g = lesen(gelesen);
+    if (kehren && g) g = g->Neg();
     if (e && g && e->Gleich(*g)) return;
-    meldungen.push_back(Format("%s: erwartet %s, gelesen %s", label, erwartet, gelesen));
+    meldungen.push_back(Format("%s: erwartet %s, gelesen %s", label, erwartet, kehren && g ? g->Text(2) : std::string(gelesen)));
   }
 };
 
@@ -63,6 +69,8 @@ zelto::Ergebnis<void> Gegenprobe(std::string_view xml, const rechnung::Daten& d,
   const rechnung::Daten& g = gelesen->Daten;
 
   vergleich v;
+  const Typ typ = Belegart(ProfilEN16931, d);
+  v.kehren = typ.code == "381" && !typ.umkehren && trimmen(gelesen->Typcode) == "381";
   v.text("Rechnungsnummer", d.nummer, g.nummer);
   v.text("Rechnungsdatum", d.datum, g.datum);
   v.zahl("Nettobetrag", d.summen.netto, g.summen.netto);
@@ -88,7 +96,9 @@ zelto::Ergebnis<void> Gegenprobe(std::string_view xml, const rechnung::Daten& d,
       const auto b = berichtigt.find(i);
       v.zahl(Format("Steuerzeile %d Basis", i + 1), b == berichtigt.end() ? e.basis : b->second, l.basis);
       v.zahl(Format("Steuerzeile %d Betrag", i + 1), e.betrag, l.betrag);
+      const bool kehren = std::exchange(v.kehren, false);  // a rate has no sign to turn
       v.zahl(Format("Steuerzeile %d Satz", i + 1), e.satz, l.satz);
+      v.kehren = kehren;
     }
   } else {
     v.meldungen.push_back(Format("Anzahl Steuerzeilen: erwartet %d, gelesen %d", steuern.size(), g.steuern.size()));

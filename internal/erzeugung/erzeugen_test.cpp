@@ -230,7 +230,37 @@ const std::vector<Variante>& varianten() {
       {"korrektur-nachberechnung",
        [](rechnung::Daten& d) {
          d.dokumentart = "korrektur";
+         d.typcode = "384";
          d.bezug = "R-2026-000";
+       }},
+      // The seller's credit note: printed positive or negative, with or
+      // without the word from the user, it is a 381 with positive amounts.
+      {"gutschrift-verkaeufer-positiv",
+       [](rechnung::Daten& d) {
+         d.dokumentart = "korrektur";
+         d.typcode = "381";
+         d.bezug = "R-2026-000";
+         d.bezugDatum = "2026-02-01";
+         d.zahlung.iban = "";
+       }},
+      {"korrektur-positiv-ohne-angabe",
+       [](rechnung::Daten& d) {
+         d.dokumentart = "korrektur";
+         d.bezug = "R-2026-000";
+         d.zahlung.iban = "";
+       }},
+      {"gutschrift-verkaeufer-negativ",
+       [](rechnung::Daten& d) {
+         d.dokumentart = "korrektur";
+         d.typcode = "381";
+         d.bezug = "R-2026-000";
+         d.zahlung.iban = "";
+         for (auto& p : d.positionen) p.netto = "-" + p.netto;
+         for (auto& p : d.positionen) p.menge = "-" + p.menge;
+         d.steuern[0].basis = "-150.00";
+         d.steuern[0].betrag = "-28.50";
+         d.summen = {.positionen = "-150.00", .netto = "-150.00", .steuer = "-28.50", .brutto = "-178.50",
+                     .zahlbetrag = "-178.50"};
        }},
       {"leistungszeitraum-und-skonto",
        [](rechnung::Daten& d) {
@@ -292,6 +322,53 @@ TEST(XMLMit, VariantenErgebenGueltigeERechnungen) {
     }
   }
   EXPECT_GE(erzeugt, 30);
+}
+
+// The credit notes as a bookkeeper means them: the seller's credit (printed
+// with or without a minus, the word "credit" from the user or not) is a 381
+// whose amounts, the amount due included, are positive: what the seller
+// owes. Only a correction confirmed as raising the claim (384) charges; the
+// self-billed credit note is a 389 whose seller is the supplier.
+TEST(XMLMit, GutschriftenUndKorrekturen) {
+  struct Fall {
+    const char* name;
+    std::string typcode;
+    bool negativ;
+    std::string art, code, zahlbetrag;
+  };
+  const Fall faelle[] = {
+      {"Gutschrift des Verkäufers, positiv gedruckt", "381", false, "korrektur", "381", "178.50"},
+      {"Gutschrift des Verkäufers, negativ gedruckt", "381", true, "korrektur", "381", "178.50"},
+      {"Rechnungskorrektur positiv, ohne Angabe", "", false, "korrektur", "381", "178.50"},
+      {"Rechnungskorrektur negativ", "", true, "korrektur", "381", "178.50"},
+      {"Korrektur nach oben bestätigt", "384", false, "korrektur", "384", "178.50"},
+      {"Storno negativ", "", true, "storno", "381", "178.50"},
+      {"Gutschrift des Leistungsempfängers", "", false, "gutschrift", "389", "178.50"},
+  };
+  for (const auto& f : faelle) {
+    for (const Profil& profil : {ProfilEN16931, ProfilXRechnung}) {
+      SCOPED_TRACE(std::string(f.name) + " " + profil.Text());
+      rechnung::Daten d = basis();
+      d.dokumentart = f.art;
+      d.typcode = f.typcode;
+      d.bezug = "R-2026-000";
+      d.bezugDatum = "2026-02-01";
+      if (f.negativ) {
+        for (auto& p : d.positionen) p.netto = "-" + p.netto;
+        for (auto& p : d.positionen) p.menge = "-" + p.menge;
+        d.steuern[0].basis = "-150.00";
+        d.steuern[0].betrag = "-28.50";
+        d.summen = {.positionen = "-150.00", .netto = "-150.00", .steuer = "-28.50", .brutto = "-178.50",
+                    .zahlbetrag = "-178.50"};
+      }
+      auto erg = XMLMit(profil, false, d);
+      ASSERT_TRUE(erg) << erg.error().Text();
+      EXPECT_THAT(erg->XML, HasSubstr("<ram:TypeCode>" + f.code + "</ram:TypeCode>"));
+      EXPECT_THAT(erg->XML, HasSubstr("<ram:DuePayableAmount>" + f.zahlbetrag + "</ram:DuePayableAmount>"));
+      EXPECT_THAT(erg->XML, Not(HasSubstr(">-")));
+      EXPECT_THAT(erg->XML, HasSubstr("<ram:IssuerAssignedID>R-2026-000</ram:IssuerAssignedID>"));
+    }
+  }
 }
 
 // Two terms the validators demand beyond the bare mapping: XRechnung wants a
@@ -517,11 +594,26 @@ TEST(Gegenprobe, GutschriftMitUmgekehrtenVorzeichen) {
   EXPECT_THAT(erg->XML, HasSubstr("<ram:GrandTotalAmount>121.38</ram:GrandTotalAmount>"));
   EXPECT_THAT(erg->XML, Not(HasSubstr(">-")));
   EXPECT_THAT(erg->XML, HasSubstr("<ram:Content>Rechnungskorrektur</ram:Content>"));
-  rechnung::Daten positiv = d;
-  positiv.summen.brutto = "121.38";
-  auto probe = Gegenprobe(erg->XML, positiv);
+  // A record whose signs do not fit the document is caught.
+  rechnung::Daten falsch = d;
+  falsch.summen.brutto = "121.38";
+  auto probe = Gegenprobe(erg->XML, falsch);
   ASSERT_FALSE(probe);
-  EXPECT_THAT(probe.error().Text(), HasSubstr("Bruttobetrag: erwartet 121.38, gelesen -121.38"));
+  EXPECT_THAT(probe.error().Text(), HasSubstr("Nettobetrag: erwartet -102.00, gelesen 102.00"));
+  // The seller's credit printed positive: the same document, and its check
+  // turns what the reader read back.
+  rechnung::Daten positiv = d;
+  positiv.typcode = "381";
+  positiv.summen = {.netto = "102.00", .steuer = "19.38", .brutto = "121.38", .zahlbetrag = "121.38"};
+  for (auto& z : positiv.steuern) {
+    z.basis = "102.00";
+    z.betrag = "19.38";
+  }
+  for (auto& p : positiv.positionen) p.netto = "102.00";
+  auto gleich = XMLMit(ProfilEN16931, false, positiv);
+  ASSERT_TRUE(gleich) << gleich.error().Text();
+  EXPECT_THAT(gleich->XML, HasSubstr("<ram:GrandTotalAmount>121.38</ram:GrandTotalAmount>"));
+  EXPECT_TRUE(Gegenprobe(gleich->XML, positiv));
 }
 
 // ---- Profiles ----

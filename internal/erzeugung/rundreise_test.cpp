@@ -338,10 +338,15 @@ TEST(Rundreise, BedeutungBleibt) {
     std::vector<std::string> enthaelt, fehlt;
   };
   const Fall faelle[] = {
+      // Invoice type codes EN 16931 allows are kept as read.
       {"Versicherungsrechnung", ersetzt("<ram:TypeCode>380</ram:TypeCode>", "<ram:TypeCode>575</ram:TypeCode>"),
-       {"<ram:TypeCode>380</ram:TypeCode>"}, {"<ram:TypeCode>386</ram:TypeCode>"}},
+       {"<ram:TypeCode>575</ram:TypeCode>"}, {"<ram:TypeCode>380</ram:TypeCode>"}},
       {"Frachtrechnung", ersetzt("<ram:TypeCode>380</ram:TypeCode>", "<ram:TypeCode>780</ram:TypeCode>"),
-       {"<ram:TypeCode>380</ram:TypeCode>"}, {"<ram:TypeCode>386</ram:TypeCode>"}},
+       {"<ram:TypeCode>780</ram:TypeCode>"}, {"<ram:TypeCode>380</ram:TypeCode>"}},
+      {"Schlussrechnung (Bau)", ersetzt("<ram:TypeCode>380</ram:TypeCode>", "<ram:TypeCode>877</ram:TypeCode>"),
+       {"<ram:TypeCode>877</ram:TypeCode>"}, {"<ram:TypeCode>380</ram:TypeCode>"}},
+      {"Teilrechnung", ersetzt("<ram:TypeCode>380</ram:TypeCode>", "<ram:TypeCode>326</ram:TypeCode>"),
+       {"<ram:TypeCode>326</ram:TypeCode>"}, {"<ram:TypeCode>380</ram:TypeCode>"}},
       {"Anzahlungsrechnung", ersetzt("<ram:TypeCode>380</ram:TypeCode>", "<ram:TypeCode>386</ram:TypeCode>"),
        {"<ram:TypeCode>386</ram:TypeCode>"}, {}},
       {"Einheit C62", ersetzt(R"(unitCode="H87")", R"(unitCode="C62")"), {R"(unitCode="C62")"}, {"H87"}},
@@ -352,6 +357,10 @@ TEST(Rundreise, BedeutungBleibt) {
                R"(<ram:URIID schemeID="0088">4000001000005</ram:URIID>)"),
        // The contact's e-mail address is one, the GLN none.
        {R"(<ram:URIID schemeID="EM">einkauf@cafe-am-markt.de</ram:URIID>)"}, {"4000001000005"}},
+      {"Leitweg-ID neben elektronischer Adresse",
+       ersetzt("<ram:ApplicableHeaderTradeAgreement>",
+               "<ram:ApplicableHeaderTradeAgreement><ram:BuyerReference>04011000-AB12-08</ram:BuyerReference>"),
+       {R"(<ram:URIID schemeID="EM">einkauf@cafe-am-markt.de</ram:URIID>)"}, {R"(schemeID="0204")"}},
       {"Skonto",
        ersetzt("Zahlbar innerhalb 30 Tagen ohne Abzug.",
                "#SKONTO#TAGE=14#PROZENT=2.00#\n#SKONTO#TAGE=7#PROZENT=3.00#BASISBETRAG=1000.00#\nZahlbar in 30 Tagen."),

@@ -161,15 +161,23 @@ std::vector<rechnung::Befund> Voraussetzungen(const Profil& profil, bool eingang
       befund("kaeufer_ort", rechnung::StufeFehler, "PLZ und Ort des Käufers fehlen – für XRechnung Pflicht (BR-DE-8/9).",
              {"kaeufer.plz", "kaeufer.ort"});
     }
+    // On a self-billed credit note the own company is the buyer that issues
+    // it: the seller whose contact is missing is the business partner.
+    const bool partnerVerkauft = d.dokumentart == rechnung::ArtGutschrift;
+    const std::string wo = partnerVerkauft ? " (Stammdaten des Geschäftspartners oder Rechnungsdaten)" : "";
     if (leer(v.ansprechpartner)) {
-      befund("kontakt_name", rechnung::StufeFehler, "Ansprechpartner des Verkäufers fehlt (Einstellungen → Unternehmen).",
+      befund("kontakt_name", rechnung::StufeFehler,
+             partnerVerkauft ? "Ansprechpartner des Verkäufers fehlt" + wo + "."
+                             : std::string("Ansprechpartner des Verkäufers fehlt (Einstellungen → Unternehmen)."),
              {"verkaeufer.ansprechpartner"});
     }
     if (leer(v.telefon)) {
-      befund("kontakt_telefon", rechnung::StufeFehler, "Telefonnummer des Verkäufers fehlt.", {"verkaeufer.telefon"});
+      befund("kontakt_telefon", rechnung::StufeFehler, "Telefonnummer des Verkäufers fehlt" + wo + ".",
+             {"verkaeufer.telefon"});
     }
     if (leer(v.email)) {
-      befund("kontakt_email", rechnung::StufeFehler, "E-Mail-Adresse des Verkäufers fehlt.", {"verkaeufer.email"});
+      befund("kontakt_email", rechnung::StufeFehler, "E-Mail-Adresse des Verkäufers fehlt" + wo + ".",
+             {"verkaeufer.email"});
     }
     if (leer(d.leitwegId) && leer(k.email)) {
       befund("kaeufer_adresse", rechnung::StufeFehler,

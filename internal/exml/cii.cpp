@@ -68,6 +68,9 @@ Leseergebnis ciiLesen(const knoten& wurzel) {
   if (!art.hinweis.empty()) e.Hinweise.push_back(std::move(art.hinweis));
   // A correction keeps its code: a corrected invoice (384) is issued as one again.
   if (d.dokumentart == rechnung::ArtKorrektur) d.typcode = trimmen(e.Typcode);
+  // So does an invoice of another kind EN 16931 allows (a partial,
+  // factored or construction invoice, …): written as 380 it would be another.
+  if (d.dokumentart == rechnung::ArtRechnung && trimmen(e.Typcode) != "380") d.typcode = trimmen(e.Typcode);
   const bool umkehr = ciiUmkehr(e.Typcode);
 
   const knoten* tx = k(w, {"SupplyChainTradeTransaction"});

@@ -698,6 +698,14 @@ TEST(Lesen, ElektronischeAdresseNurAlsEmail) {
   }
 }
 
+// An invoice type code other than 380 is kept as read, as a correction's is.
+TEST(Lesen, RechnungsartBleibt) {
+  EXPECT_EQ(lies(ciiMit("877")).Daten.typcode, "877");
+  EXPECT_EQ(lies(ciiMit("326")).Daten.typcode, "326");
+  EXPECT_EQ(lies(ciiMit("380")).Daten.typcode, "");
+  EXPECT_EQ(lies(ciiMit("384")).Daten.typcode, "384");
+}
+
 // The contract (BT-12) is no sales order (BT-14): the record has a place for
 // the sales order only.
 TEST(Lesen, VertragIstKeinAuftrag) {

@@ -319,6 +319,8 @@ Json ZuJson(const Bericht& b) {
       .wennText("xmlNichtGeprueft", b.XMLNichtGeprueft)
       .feld("schritte", liste(b.Schritte))
       .feld("teilergebnisse", liste(b.Teilergebnisse))
+      .wennText("titel", b.Titel)
+      .wennText("titelStufe", b.TitelStufe)
       .feld("formate", ZuJson(b.Formate))
       .wennDa("eigenschaften", b.Eigenschaften)
       .wennDa("signatur", b.Signatur)

@@ -297,6 +297,10 @@ struct Bericht {
   // (not for a PDF without invoice XML) and the PDF part; none for a check
   // that failed.
   std::vector<Teilergebnis> Teilergebnisse;
+  // The page title ("Gültig", "Nicht gültig", "Nicht vollständig geprüft",
+  // "Prüfung fehlgeschlagen") and its level, from the same parts.
+  std::string Titel;
+  std::string TitelStufe;
   pruefbericht::Formate Formate;
   std::optional<pruefbericht::Eigenschaften> Eigenschaften;
   std::optional<Ampel> Signatur;

@@ -364,7 +364,9 @@ Diagnose diagnose(std::string_view pdf, std::string_view xmlName, std::string_vi
     if (!info.FxDateiname.empty() && !xmlName.empty() && text::klein(info.FxDateiname) != text::klein(xmlName))
       d.Ursachen.push_back(ursache(
           "fehler", "Dateiname der XML passt nicht zur Kennzeichnung",
-          Format("Die Metadaten nennen „%s“, eingebettet ist „%s“.", info.FxDateiname, xmlName),
+          Format("Die Metadaten nennen „%s“; eine lesbare Datei dieses Namens ist nicht eingebettet. Geprüft wurde "
+                 "die eingebettete „%s“.",
+                 info.FxDateiname, xmlName),
           "XML wird nicht gefunden", "Empfangssysteme suchen die Rechnungs-XML unter dem Namen aus den Metadaten.",
           "Gleichen Namen verwenden (bei ZUGFeRD 2.x/Factur-X: factur-x.xml, bei XRechnung im PDF: xrechnung.xml)."));
     if (!info.FxDateityp.empty() && text::klein(info.FxDateityp) != "invoice")

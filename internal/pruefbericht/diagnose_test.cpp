@@ -170,7 +170,9 @@ TEST(Diagnose, Kennzeichnungen) {
     EXPECT_EQ(titel(d), f.titel) << f.name;
   }
   auto d = diagnose(mitXMP(xmp("Zelto", fx("a.xml", "INVOICE", "EN 16931"))), "factur-x.xml", en, "");
-  EXPECT_EQ(d.Ursachen[0].Befund, "Die Metadaten nennen „a.xml“, eingebettet ist „factur-x.xml“.");
+  EXPECT_EQ(d.Ursachen[0].Befund,
+            "Die Metadaten nennen „a.xml“; eine lesbare Datei dieses Namens ist nicht eingebettet. Geprüft wurde die "
+            "eingebettete „factur-x.xml“.");
 }
 
 TEST(Diagnose, OhneXMPNurEineUrsache) {

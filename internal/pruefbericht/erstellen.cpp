@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <tuple>
 
 #include "internal/basis/format.h"
 #include "internal/exml/lesen.h"
@@ -23,6 +24,9 @@ const RE2 PruefNummer(R"((\d+(?:\.\d+)+-\d+))");
 const RE2 KlauselNummer(R"((\d+(?:\.\d+)+(?:-\d+)?))");
 const RE2 PDFAVersionElement(R"(<pdfAVersion>\s*([^<\s]+))");
 const RE2 Zusammenfassung(R"(<summary\b[^>]*\bstatus\s*=\s*["']([^"']*)["'])");
+constexpr std::string_view RegelwerkMetadaten = "ZUGFeRD-Metadaten";
+constexpr std::string_view RegelwerkContainer = "PDF-Container (ZUGFeRD/Factur-X)";
+const RE2 VeraPDFUrteil(R"(isCompliant=(true|false))");
 const RE2 XRVersion(R"(xrechnung_(\d+\.\d+))");
 const RE2 ISODatum(R"((\d{4})-(\d{2})-(\d{2}))");
 
@@ -72,12 +76,22 @@ struct Eintrag {
 // Only the candidates are decoded, in the order of the pick, and through the
 // check's decoder, so a stream that many file specifications share is
 // decoded once.
-std::optional<GeteilterAnhang> auswaehlen(const std::vector<Eintrag>& liste, pdfwerk::Entpacker& entpacker) {
-  auto lesbar = [&](const Eintrag& e) -> std::optional<GeteilterAnhang> {
-    for (const auto& strom : e.Stroeme)
-      if (auto inhalt = entpacker.Inhalt(strom)) return GeteilterAnhang{e.Name, std::move(*inhalt)};
-    return std::nullopt;
-  };
+std::optional<GeteilterAnhang> lesbarerInhalt(const Eintrag& e, pdfwerk::Entpacker& entpacker) {
+  for (const auto& strom : e.Stroeme)
+    if (auto inhalt = entpacker.Inhalt(strom)) return GeteilterAnhang{e.Name, std::move(*inhalt)};
+  return std::nullopt;
+}
+
+// The attachment the metadata name comes first: a receiver looks for the
+// invoice under that name.
+std::optional<GeteilterAnhang> auswaehlen(const std::vector<Eintrag>& liste, pdfwerk::Entpacker& entpacker,
+                                          std::string_view genannt) {
+  auto lesbar = [&](const Eintrag& e) { return lesbarerInhalt(e, entpacker); };
+  const std::string name = text::klein(text::getrimmt(genannt));
+  if (!name.empty())
+    for (const auto& e : liste)
+      if (text::klein(e.Name) == name)
+        if (auto a = lesbar(e)) return a;
   for (const auto& e : liste)
     if (istRechnungsname(text::klein(e.Name)))
       if (auto a = lesbar(e)) return a;
@@ -217,26 +231,72 @@ std::string artName(std::string_view typcode) {
   return it == namen.end() ? std::string() : it->second;
 }
 
-std::optional<GeteilterAnhang> anhang(std::string_view pdf, pdfwerk::Entpacker& entpacker) {
+namespace {
+
+// The listed attachments: the library's listing, or where it cannot list
+// them the raw scan's finds sorted by name (byte order), of several files of
+// one name the last that decodes first. The open document stays with them:
+// their streams belong to it.
+struct Liste {
+  std::unique_ptr<QPDF> Dokument;
+  AnhangStroeme Funde;
+  std::vector<Eintrag> Eintraege;
+};
+
+Liste eintraege(std::string_view pdf, pdfwerk::Entpacker& entpacker) {
+  Liste l;
+  auto dok = pdfwerk::Lesen(pdf, &entpacker);
+  std::optional<std::vector<Eintrag>> liste;
+  if (dok) {
+    l.Dokument = std::move(*dok);
+    liste = bibliothekAnhaenge(*l.Dokument);
+  }
+  if (liste) {
+    l.Eintraege = std::move(*liste);
+    return l;
+  }
+  l.Funde = anhangStroeme(pdf);
+  std::map<std::string, std::vector<QPDFObjectHandle>> namen;
+  for (const auto& [name, strom] : l.Funde.Stroeme) namen[name].insert(namen[name].begin(), strom);
+  for (auto& [name, stroeme] : namen) l.Eintraege.push_back({name, std::move(stroeme)});
+  return l;
+}
+
+}  // namespace
+
+std::optional<GeteilterAnhang> anhang(std::string_view pdf, pdfwerk::Entpacker& entpacker, std::string_view genannt) {
   // Damaged files can make the PDF library fail in unforeseen ways; the
   // report then treats the file as a PDF without invoice XML.
   try {
-    auto dok = pdfwerk::Lesen(pdf, &entpacker);
-    std::optional<std::vector<Eintrag>> liste;
-    if (dok) liste = bibliothekAnhaenge(**dok);
-    if (liste) return auswaehlen(*liste, entpacker);
-    // The raw scan gives its finds sorted by name (byte order); of several
-    // files of one name the last that decodes counts.
-    auto funde = anhangStroeme(pdf);
-    std::map<std::string, std::vector<QPDFObjectHandle>> namen;
-    for (const auto& [name, strom] : funde.Stroeme) namen[name].insert(namen[name].begin(), strom);
-    std::vector<Eintrag> sortiert;
-    for (auto& [name, stroeme] : namen) sortiert.push_back({name, std::move(stroeme)});
-    return auswaehlen(sortiert, entpacker);
+    const Liste l = eintraege(pdf, entpacker);
+    return auswaehlen(l.Eintraege, entpacker, genannt);
   } catch (...) {
     return std::nullopt;
   }
 }
+
+std::vector<WeitereRechnung> weitereRechnungen(std::string_view pdf, pdfwerk::Entpacker& entpacker,
+                                               std::string_view gewaehlt) {
+  std::vector<WeitereRechnung> aus;
+  try {
+    const Liste l = eintraege(pdf, entpacker);
+    for (const auto& e : l.Eintraege) {
+      const std::string name = text::klein(e.Name);
+      if (e.Name == gewaehlt || !name.ends_with(".xml")) continue;
+      if (std::any_of(aus.begin(), aus.end(), [&](const WeitereRechnung& w) { return w.Name == e.Name; })) continue;
+      auto inhalt = lesbarerInhalt(e, entpacker);
+      if (!inhalt) continue;
+      auto gelesen = exml::Lesen(*inhalt->Inhalt);
+      if (!gelesen) continue;
+      aus.push_back({e.Name, gelesen->Daten.nummer, gelesen->Daten.summen.brutto, gelesen->Daten.waehrung});
+    }
+  } catch (...) {
+    // what cannot be listed names no second invoice
+  }
+  return aus;
+}
+
+bool istMetadatenMeldung(std::string_view t) { return text::klein(t).find("xmp metadata") != std::string::npos; }
 
 std::optional<Anhang> anhang(std::string_view pdf) {
   pdfwerk::Entpacker entpacker;
@@ -301,7 +361,16 @@ PDFA pdfBefund(std::string_view roh, PDFA p) {
   std::string stufe;
   if (!RE2::PartialMatch(roh, PDFAVersionElement, &stufe)) stufe = veraPDFFlavour(roh);
   if (!stufe.empty()) p.Version = "PDF/A-" + text::gross(stufe);
-  const auto texte = pdfMeldungen(roh);
+  // The checker's own findings on the metadata stand in its PDF part too;
+  // they are no finding of the PDF/A validation and have a step of their own.
+  std::set<std::string> texte;
+  bool metadaten = false;
+  for (auto& t : pdfMeldungen(roh)) {
+    if (istMetadatenMeldung(t))
+      metadaten = true;
+    else
+      texte.insert(t);
+  }
   std::set<std::string> nummern;
   for (const auto& t : texte) {
     std::string n;
@@ -310,7 +379,17 @@ PDFA pdfBefund(std::string_view roh, PDFA p) {
   p.Abweichung = static_cast<int>(texte.size());
   p.Regeln = nummern.empty() ? p.Abweichung : static_cast<int>(nummern.size());
   p.Gueltig = texte.empty();
-  if (p.Gueltig) {
+  std::string konform;
+  if (p.Gueltig && RE2::PartialMatch(roh, VeraPDFUrteil, &konform)) {
+    // The PDF/A validator's own verdict.
+    p.Gueltig = konform == "true";
+  } else if (p.Gueltig && metadaten) {
+    // Only the metadata findings and no verdict of the PDF/A validator:
+    // what the PDF/A part is, nobody has said.
+    p.Geprueft = false;
+    p.Gueltig = false;
+  } else if (p.Gueltig) {
+    // The PDF part's summary, where no metadata finding has a share in it.
     if (auto pos = roh.find("<pdf>"); pos != std::string_view::npos) {
       std::string status;
       if (RE2::PartialMatch(roh.substr(pos), Zusammenfassung, &status)) p.Gueltig = status == "valid";
@@ -353,7 +432,11 @@ std::vector<Punkt> zusammenfassen(const std::vector<validator::Meldung>& meldung
     p.Erklaerung = Erklaeren(m.Code, m.Message);
     if (schwere == "fehler") alsFehlerEinordnen(text::schluessel(m.Code), p.Erklaerung);
     p.Bereich = "xml";
-    if (pdfTexte.contains(m.Message)) {
+    if (pdfTexte.contains(m.Message) && istMetadatenMeldung(m.Message)) {
+      p.Bereich = "pdf";
+      p.Regelwerk = std::string(RegelwerkMetadaten);
+      if (p.Code.starts_with("Typ ")) p.Code.clear();
+    } else if (pdfTexte.contains(m.Message)) {
       p.Bereich = "pdf";
       p.Regelwerk = "PDF/A (veraPDF)";
       std::string nummer;
@@ -373,7 +456,7 @@ std::vector<Punkt> zusammenfassen(const std::vector<validator::Meldung>& meldung
     } else if (containerTyp(p)) {
       // A fault of the container, not of the XML (which stayed unchecked).
       p.Bereich = "pdf";
-      p.Regelwerk = "PDF-Container (ZUGFeRD/Factur-X)";
+      p.Regelwerk = std::string(RegelwerkContainer);
       p.Erklaerung = containerErklaerung();
     } else {
       p.Fundstelle = fundstelleXML(dok, xmlDatei, p.Ort);
@@ -388,7 +471,7 @@ void pdfaFehler(Bericht& b) {
   // Items of the PDF part the checker reported with less weight.
   for (auto* liste : {&b.Warnungen, &b.Infos}) {
     for (auto it = liste->begin(); it != liste->end();) {
-      if (it->Bereich != "pdf") {
+      if (it->Bereich != "pdf" || it->Regelwerk == RegelwerkMetadaten || it->Regelwerk == RegelwerkContainer) {
         ++it;
         continue;
       }
@@ -538,12 +621,15 @@ std::vector<Schritt> schritte(bool istPDF, const Bericht& b) {
                             {zugferd1 ? "ZUGFeRD 1.0 (eigene Regeln)" : "EN 16931 (CEN-Schematron)"},
                             {"XRechnung (KoSIT)"},
                             {"Factur-X/ZUGFeRD-Profil"},
-                            {"PDF/A (veraPDF)"}};
+                            {"PDF/A (veraPDF)"},
+                            {std::string(RegelwerkMetadaten)}};
   auto zaehlen = [&](const std::vector<Punkt>& punkte, int Schritt::* feld) {
     for (const auto& p : punkte) {
       size_t i = 1;
       const std::string code = text::gross(p.Code);
-      if (p.Bereich == "pdf")
+      if (p.Bereich == "pdf" && (p.Regelwerk == RegelwerkMetadaten || p.Regelwerk == RegelwerkContainer))
+        i = 5;
+      else if (p.Bereich == "pdf")
         i = 4;
       else if (p.Erklaerung.Kategorie == "format")
         i = 0;
@@ -569,6 +655,8 @@ std::vector<Schritt> schritte(bool istPDF, const Bericht& b) {
     if (!b.XMLNichtGeprueft.empty())
       for (size_t i = 0; i < 4; ++i) nichtGeprueft(s[i], b.XMLNichtGeprueft);
     if (istPDF && !b.PDFA.Geprueft) nichtGeprueft(s[4], "Das Prüfprogramm hat den PDF/A-Teil nicht geprüft.");
+    if (istPDF && b.Rohbericht.find("<pdf") == std::string::npos)
+      nichtGeprueft(s[5], "Das Prüfprogramm hat den PDF-Teil nicht geprüft.");
   }
 
   const std::string profil = text::klein(b.Dokument.Profil);
@@ -577,6 +665,7 @@ std::vector<Schritt> schritte(bool istPDF, const Bericht& b) {
   if (!zugferd1 && (hat("xrechnung") || s[2].Fehler || s[2].Warnungen || s[2].Hinweise)) liste.push_back(s[2]);
   if (istPDF || hat("factur-x") || hat("zugferd") || s[3].Fehler || s[3].Warnungen) liste.push_back(s[3]);
   if (istPDF) liste.push_back(s[4]);
+  if (istPDF) liste.push_back(s[5]);
   return liste;
 }
 
@@ -600,7 +689,7 @@ std::vector<Teilergebnis> teilergebnisse(bool istPDF, const Bericht& b) {
     int fehler = 0;
     bool gelaufen = false;
     for (const auto& s : b.Schritte) {
-      if (s.Name == "PDF/A (veraPDF)" || s.NichtGeprueft) continue;
+      if (s.Name == "PDF/A (veraPDF)" || s.Name == RegelwerkMetadaten || s.NichtGeprueft) continue;
       gelaufen = true;
       fehler += s.Fehler;
     }
@@ -637,7 +726,26 @@ std::vector<Teilergebnis> teilergebnisse(bool istPDF, const Bericht& b) {
   } else if (istPDF) {
     t.push_back({"warn", "PDF: PDF/A nicht geprüft"});
   }
+  for (const auto& s : b.Schritte)
+    if (s.Name == RegelwerkMetadaten && !s.NichtGeprueft && s.Fehler > 0)
+      t.push_back({"fehler", Format("ZUGFeRD-Metadaten: %d Fehler", s.Fehler)});
   return t;
+}
+
+std::pair<std::string, std::string> titel(const Bericht& b) {
+  if (b.Status == "fehlgeschlagen" || b.Teilergebnisse.empty()) return {"warn", "Prüfung fehlgeschlagen"};
+  bool fehler = false, warn = false;
+  for (const auto& t : b.Teilergebnisse) {
+    fehler = fehler || t.Stufe == "fehler";
+    warn = warn || t.Stufe != "ok";
+  }
+  for (const auto& u : b.Ursachen) fehler = fehler || u.Schwere == "fehler";
+  fehler = fehler || b.Bewertung.Stufe == "fehler";
+  if (fehler) return {"fehler", "Nicht gültig"};
+  // Something did not run or is no e-invoice of a known profile: nothing to
+  // call valid, nothing found wrong either.
+  if (warn || b.Status != "gueltig") return {"warn", "Nicht vollständig geprüft"};
+  return {"ok", "Gültig"};
 }
 
 Bericht Erstellen(const validator::Ergebnis& ergebnis, const std::string& datei, std::string_view bytes,
@@ -660,7 +768,14 @@ Bericht Erstellen(const validator::Ergebnis& ergebnis, const std::string& datei,
   pdfwerk::Entpacker entpacker;
   if (istPDF) {
     b.Dateiart = "PDF";
-    anh = anhang(bytes, entpacker);
+    // The invoice is the attachment the metadata name.
+    std::string genannt;
+    try {
+      genannt = xmpWert("DocumentFileName", pdfLesen(bytes, &entpacker).XMP);
+    } catch (const std::exception&) {
+      // unreadable metadata name nothing
+    }
+    anh = anhang(bytes, entpacker, genannt);
     if (anh) {
       b.PDFA.XMLAnhang = anh->Name;
       b.XMLDatei = anh->Name;
@@ -675,6 +790,8 @@ Bericht Erstellen(const validator::Ergebnis& ergebnis, const std::string& datei,
     xml = bytes;
   }
   const bool mitXML = istPDF ? anh.has_value() : true;
+  std::vector<WeitereRechnung> weitere;
+  if (anh) weitere = weitereRechnungen(bytes, entpacker, anh->Name);
 
   // 3. the parsed XML for locating messages
   std::optional<xmlDok> dok;
@@ -787,8 +904,36 @@ Bericht Erstellen(const validator::Ergebnis& ergebnis, const std::string& datei,
                falscheLeitwegId));
     if (b.Bewertung.Stufe == "ok") b.Bewertung.Stufe = "warn";
   }
+  // A second invoice in the same file: which one counts is not clear, and
+  // only one was checked.
+  for (const auto& w : weitere) {
+    std::string wer = "„" + w.Name + "“";
+    if (!w.Nummer.empty()) wer += ", Nr. " + w.Nummer;
+    if (!w.Betrag.empty()) wer += ", " + w.Betrag + (w.Waehrung.empty() ? "" : " " + w.Waehrung);
+    const std::string satz = "Eine zweite Rechnung (" + wer + ") ist eingebettet und wurde nicht geprüft. Geprüft wurde „" +
+                             b.XMLDatei + "“" +
+                             (text::klein(b.PDFInfo ? b.PDFInfo->FxDateiname : std::string()) == text::klein(b.XMLDatei)
+                                  ? ", die Datei, die die XMP-Metadaten nennen."
+                                  : ".");
+    Ursache u;
+    u.Schwere = "fehler";
+    u.Titel = "Zwei Rechnungen in einer Datei";
+    u.Befund = satz;
+    u.Erklaerung.Titel = "Nicht eindeutig, welche Rechnung gilt";
+    u.Erklaerung.Warum =
+        "Eine hybride E-Rechnung enthält genau eine Rechnungs-XML; die XMP-Metadaten nennen ihren Dateinamen. Liegen "
+        "zwei Rechnungen bei, kann ein Empfangssystem eine andere lesen als die geprüfte.";
+    u.Erklaerung.Loesung = "Die Datei mit nur einer Rechnungs-XML neu erzeugen.";
+    u.Erklaerung.Wer = std::string(WerHersteller);
+    u.Erklaerung.Kategorie = "pdf";
+    b.Ursachen.push_back(std::move(u));
+    b.Bewertung.Gruende.push_back(satz + " Welche der beiden Rechnungen gilt, ist aus der Datei nicht eindeutig.");
+    b.Bewertung.Einstufung = "Nicht eindeutig: zwei Rechnungen in einer Datei";
+    b.Bewertung.Stufe = "fehler";
+  }
   b.Schritte = schritte(istPDF, b);
   b.Teilergebnisse = teilergebnisse(istPDF, b);
+  std::tie(b.TitelStufe, b.Titel) = titel(b);
   b.Formate = formateErmitteln(istPDF, jar, antwort ? antwort->Engine.Version : std::string(), b);
   return b;
 }

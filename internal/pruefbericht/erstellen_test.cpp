@@ -38,6 +38,30 @@ std::string mitAnhaengen(const std::vector<std::pair<std::string, std::string>>&
   return EineSeite(s);
 }
 
+// The same with XMP metadata that name the invoice's file.
+std::string mitMetadaten(const std::vector<std::pair<std::string, std::string>>& anhaenge, std::string_view name) {
+  pdfwerk::test::Seite s;
+  std::string namen;
+  for (size_t i = 0; i < anhaenge.size(); ++i) {
+    const int spez = 5 + 2 * static_cast<int>(i);
+    namen += "(" + anhaenge[i].first + ") " + std::to_string(spez) + " 0 R ";
+    s.weitere.push_back("<< /Type /Filespec /F (" + anhaenge[i].first + ") /EF << /F " + std::to_string(spez + 1) +
+                        " 0 R >> >>");
+    s.weitere.push_back(Strom("/Type /EmbeddedFile", anhaenge[i].second));
+  }
+  const std::string xmp =
+      "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+      "<rdf:Description rdf:about=\"\" xmlns:fx=\"urn:factur-x:pdfa:CrossIndustryDocument:invoice:1p0#\">"
+      "<fx:DocumentType>INVOICE</fx:DocumentType><fx:DocumentFileName>" +
+      std::string(name) +
+      "</fx:DocumentFileName><fx:Version>1.0</fx:Version><fx:ConformanceLevel>EN 16931</fx:ConformanceLevel>"
+      "</rdf:Description></rdf:RDF></x:xmpmeta>";
+  s.weitere.push_back(Strom("/Type /Metadata /Subtype /XML", xmp));
+  s.katalogZusatz = "/Names << /EmbeddedFiles << /Names [" + namen + "] >> >> /Metadata " +
+                    std::to_string(5 + 2 * anhaenge.size()) + " 0 R";
+  return EineSeite(s);
+}
+
 validator::Ergebnis mitAntwort(std::string status, validator::Antwort a) {
   validator::Ergebnis e;
   e.Status = std::move(status);
@@ -252,9 +276,11 @@ TEST(Erstellen, SchritteUndHinweis) {
   p.PDFA.Abweichung = 9;
   p.PDFA.Geprueft = true;
   auto s = schritte(true, p);
-  ASSERT_EQ(s.size(), 4u);
+  ASSERT_EQ(s.size(), 5u);
   EXPECT_EQ(s[3].Name, "PDF/A (veraPDF)");
   EXPECT_EQ(s[3].Fehler, 9);
+  EXPECT_EQ(s[4].Name, "ZUGFeRD-Metadaten");
+  EXPECT_EQ(s[4].Fehler, 0);
 
   Bericht f;
   f.Status = "fehlgeschlagen";
@@ -375,7 +401,7 @@ TEST(Erstellen, FehlgeschlagenePruefungEinesPDFOhneXML) {
   ASSERT_TRUE(b.Signatur);
   EXPECT_EQ(b.Signatur->Status, "keine");
   EXPECT_FALSE(b.Bewertung.Einstufung.empty());
-  EXPECT_EQ(b.Schritte.size(), 4u);
+  EXPECT_EQ(b.Schritte.size(), 5u);
   EXPECT_EQ(b.Formate.PDFKopf, "1.7");
   EXPECT_TRUE(b.Hinweis.ends_with("Keine Verbindung."));
 }
@@ -445,12 +471,15 @@ TEST(Erstellen, NurWasGeprueftWurde) {
   auto b = Erstellen(mitAntwort("ungueltig", a), "h.pdf", mitAnhaengen({{"factur-x.xml", xml}}), zeit::Zeitpunkt{});
   EXPECT_EQ(b.Dateiart, "ZUGFeRD/Factur-X-PDF");
   EXPECT_EQ(b.XMLNichtGeprueftArt, "container");
-  EXPECT_EQ(nichtGeprueft(b), (std::vector<bool>{true, true, true, false}));
+  // Both findings are the checker's own on the metadata and the container;
+  // of PDF/A it said nothing.
+  EXPECT_EQ(nichtGeprueft(b), (std::vector<bool>{true, true, true, true, false}));
   ASSERT_EQ(b.Fehler.size(), 2u);
   EXPECT_EQ(b.Fehler[1].Bereich, "pdf");
   EXPECT_EQ(b.Fehler[1].Erklaerung.Titel, "Rechnungs-XML nicht auslesbar");
   EXPECT_EQ(b.Schritte[3].Name, "PDF/A (veraPDF)");
-  EXPECT_EQ(b.Schritte[3].Fehler, 2);
+  EXPECT_EQ(b.Schritte[4].Name, "ZUGFeRD-Metadaten");
+  EXPECT_EQ(b.Schritte[4].Fehler, 2);
   EXPECT_EQ(b.Bewertung.Einstufung, "PDF-Container fehlerhaft, XML nicht geprüft");
   EXPECT_TRUE(b.Hinweis.starts_with("Die Rechnungs-XML wurde nicht geprüft. ")) << b.Hinweis;
   EXPECT_EQ(b.Bewertung.Text.find("erfüllen die Regeln"), std::string::npos);
@@ -461,10 +490,9 @@ TEST(Erstellen, NurWasGeprueftWurde) {
   EXPECT_EQ(j["xmlNichtGeprueft"], b.XMLNichtGeprueft);
   // The top line says the same: the XML was not examined, whatever the
   // errors outside the PDF area count.
-  ASSERT_EQ(b.Teilergebnisse.size(), 2u);
-  EXPECT_EQ(b.Teilergebnisse[0].Text, "XML: nicht geprüft");
-  EXPECT_EQ(b.Teilergebnisse[0].Stufe, "warn");
-  EXPECT_EQ(b.Teilergebnisse[1].Stufe, "fehler");
+  EXPECT_EQ(texte(b.Teilergebnisse), (std::vector<std::string>{"warn XML: nicht geprüft", "warn PDF: PDF/A nicht geprüft",
+                                                                "fehler ZUGFeRD-Metadaten: 2 Fehler"}));
+  EXPECT_EQ(b.Titel, "Nicht gültig");
   EXPECT_EQ(j["teilergebnisse"][0]["text"], "XML: nicht geprüft");
   EXPECT_FALSE(b.Formate.ProfilZulaessig);
 
@@ -508,7 +536,7 @@ TEST(Erstellen, NurWasGeprueftWurde) {
   EXPECT_EQ(texte(b.Teilergebnisse), (std::vector<std::string>{"ok XML: gültig (110 von 110 Regeln erfüllt)"}));
   EXPECT_EQ(b.Formate.ProfilZulaessig, true);
   b = Erstellen(mitAntwort("gueltig", g), "h.pdf", mitAnhaengen({{"factur-x.xml", xml}}), zeit::Zeitpunkt{});
-  EXPECT_EQ(nichtGeprueft(b), (std::vector<bool>{false, false, false, true}));
+  EXPECT_EQ(nichtGeprueft(b), (std::vector<bool>{false, false, false, true, true}));
   EXPECT_EQ(texte(b.Teilergebnisse), (std::vector<std::string>{"ok XML: gültig (110 von 110 Regeln erfüllt)",
                                                                 "warn PDF: PDF/A nicht geprüft"}));
   // An error of a rule is counted as one.
@@ -523,6 +551,134 @@ TEST(Erstellen, NurWasGeprueftWurde) {
   b = Erstellen(f, "r.xml", xml, zeit::Zeitpunkt{});
   EXPECT_EQ(nichtGeprueft(b), (std::vector<bool>{true, true}));
   EXPECT_TRUE(b.Teilergebnisse.empty());
+}
+
+// The report is about the invoice the metadata name: that one is checked,
+// a second invoice beside it is named as unchecked and makes the file
+// ambiguous; a name that matches no attachment is said as such.
+TEST(Erstellen, DieRechnungDieDieMetadatenNennen) {
+  const std::string xml = quelle("rechnung.xml");
+  std::string korrektur = xml;
+  korrektur.replace(korrektur.find("RE-2026-0107"), 12, "RK-2026-0009");
+  validator::Antwort a;
+  a.RulesFired = 104;
+  struct Fall {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> anhaenge;
+    std::string genannt, geprueft, nummer;
+    bool zweite;
+  };
+  const Fall faelle[] = {
+      {"genannt steht hinten", {{"factur-x.xml", korrektur}, {"zugferd-invoice.xml", xml}}, "zugferd-invoice.xml",
+       "zugferd-invoice.xml", "RE-2026-0107", true},
+      {"genannt steht vorn", {{"factur-x.xml", xml}, {"zugferd-invoice.xml", korrektur}}, "factur-x.xml",
+       "factur-x.xml", "RE-2026-0107", true},
+      {"Anlage ohne Rechnung", {{"factur-x.xml", xml}, {"lieferschein.xml", "<lieferschein/>"}}, "factur-x.xml",
+       "factur-x.xml", "RE-2026-0107", false},
+      {"genannte fehlt", {{"factur-x.xml", xml}}, "xrechnung.xml", "factur-x.xml", "RE-2026-0107", false},
+  };
+  for (const auto& f : faelle) {
+    auto b = Erstellen(mitAntwort("gueltig", a), "h.pdf", mitMetadaten(f.anhaenge, f.genannt), zeit::Zeitpunkt{});
+    EXPECT_EQ(b.XMLDatei, f.geprueft) << f.name;
+    EXPECT_EQ(b.Dokument.Nummer, f.nummer) << f.name;
+    const auto zweite = std::find_if(b.Ursachen.begin(), b.Ursachen.end(),
+                                     [](const Ursache& u) { return u.Titel == "Zwei Rechnungen in einer Datei"; });
+    EXPECT_EQ(zweite != b.Ursachen.end(), f.zweite) << f.name;
+    if (f.zweite) {
+      EXPECT_NE(zweite->Befund.find("Eine zweite Rechnung („"), std::string::npos) << zweite->Befund;
+      EXPECT_NE(zweite->Befund.find("RK-2026-0009"), std::string::npos) << zweite->Befund;
+      EXPECT_NE(zweite->Befund.find("wurde nicht geprüft"), std::string::npos) << zweite->Befund;
+      EXPECT_EQ(b.Bewertung.Einstufung, "Nicht eindeutig: zwei Rechnungen in einer Datei") << f.name;
+      EXPECT_EQ(b.Titel, "Nicht gültig") << f.name;
+    }
+    const auto name = std::find_if(b.Ursachen.begin(), b.Ursachen.end(), [](const Ursache& u) {
+      return u.Titel == "Dateiname der XML passt nicht zur Kennzeichnung";
+    });
+    EXPECT_EQ(name != b.Ursachen.end(), f.genannt != f.geprueft) << f.name;
+    if (name != b.Ursachen.end()) {
+      EXPECT_EQ(name->Befund,
+                "Die Metadaten nennen „xrechnung.xml“; eine lesbare Datei dieses Namens ist nicht eingebettet. "
+                "Geprüft wurde die eingebettete „factur-x.xml“.");
+    }
+  }
+}
+
+// The checker's findings on the XMP metadata stand in its PDF part, but they
+// are no PDF/A finding: a step of their own, and the PDF/A result is the
+// PDF/A validator's. The title comes from the same parts as the top line.
+TEST(Erstellen, MetadatenSindKeinPDFAErgebnis) {
+  struct Fall {
+    std::string_view roh;
+    bool geprueft, gueltig;
+    int abweichungen;
+  } faelle[] = {
+      {"<report><pdf>ValidationResult [flavour=3b, assertions=[], isCompliant=true]<messages><error type=\"21\">"
+       "XMP Metadata: DocumentFileName contains invalid value</error></messages><summary status=\"invalid\"/></pdf>"
+       "</report>",
+       true, true, 0},
+      // The summary the metadata findings made invalid says nothing of PDF/A.
+      {"<report><pdf><messages><error type=\"19\">XMP Metadata: ConformanceLevel contains invalid value</error>"
+       "</messages><summary status=\"invalid\"/></pdf></report>",
+       false, false, 0},
+      {"<report><pdf>ValidationResult [flavour=3b, assertions=[], isCompliant=false]<summary status=\"invalid\"/>"
+       "</pdf></report>",
+       true, false, 0},
+      {"<report><pdf><error>Schrift fehlt 6.2.11.4.1-1</error><error>XMP Metadata: Version not found</error>"
+       "</pdf></report>",
+       true, false, 1},
+  };
+  for (const auto& f : faelle) {
+    auto p = pdfBefund(f.roh, {});
+    EXPECT_EQ(p.Geprueft, f.geprueft) << f.roh;
+    EXPECT_EQ(p.Gueltig, f.gueltig) << f.roh;
+    EXPECT_EQ(p.Abweichung, f.abweichungen) << f.roh;
+  }
+
+  const std::string xml = quelle("rechnung.xml");
+  validator::Antwort a;
+  a.RulesFired = 104;
+  a.MustangReport =
+      "<validation><pdf>ValidationResult [flavour=3b, assertions=[], isCompliant=true]<pdfAVersion>3b</pdfAVersion>"
+      "<messages><error type=\"21\">XMP Metadata: DocumentFileName contains invalid value</error><error "
+      "type=\"21\">XMP Metadata: DocumentFileName contains invalid value</error></messages><summary "
+      "status=\"invalid\"/></pdf><summary status=\"invalid\"/></validation>";
+  a.Errors = {meldung("Typ 21", "XMP Metadata: DocumentFileName contains invalid value")};
+  auto b = Erstellen(mitAntwort("ungueltig", a), "h.pdf", mitAnhaengen({{"factur-x.xml", xml}}), zeit::Zeitpunkt{});
+  EXPECT_TRUE(b.PDFA.Gueltig);
+  ASSERT_EQ(b.Fehler.size(), 1u);
+  EXPECT_EQ(b.Fehler[0].Regelwerk, "ZUGFeRD-Metadaten");
+  ASSERT_GE(b.Schritte.size(), 2u);
+  EXPECT_EQ(b.Schritte[b.Schritte.size() - 2].Name, "PDF/A (veraPDF)");
+  EXPECT_EQ(b.Schritte[b.Schritte.size() - 2].Fehler, 0);
+  EXPECT_EQ(b.Schritte.back().Name, "ZUGFeRD-Metadaten");
+  EXPECT_EQ(b.Schritte.back().Fehler, 1);
+  EXPECT_EQ(texte(b.Teilergebnisse),
+            (std::vector<std::string>{"ok XML: gültig (104 von 104 Regeln erfüllt)", "ok PDF: PDF/A-3B erfüllt",
+                                      "fehler ZUGFeRD-Metadaten: 1 Fehler"}));
+  EXPECT_EQ(b.Titel, "Nicht gültig");
+  EXPECT_EQ(ZuJson(b)["titel"], "Nicht gültig");
+
+  // The title: valid only when every part that ran passed.
+  struct Titel {
+    const char* name;
+    std::vector<Teilergebnis> teile;
+    std::string status, ursache, stufe, text;
+  } titelFaelle[] = {
+      {"alles erfüllt", {{"ok", "XML: gültig"}, {"ok", "PDF: PDF/A-3B erfüllt"}}, "gueltig", "", "ok", "Gültig"},
+      {"ZUGFeRD 1.0", {{"fehler", "XML: ZUGFeRD 1.0, keine E-Rechnung"}}, "gueltig", "", "fehler", "Nicht gültig"},
+      {"Profil unbekannt", {{"warn", "XML: nicht geprüft"}}, "ungueltig", "", "warn", "Nicht vollständig geprüft"},
+      {"Ursache mit Fehler", {{"ok", "XML: gültig"}, {"ok", "PDF: PDF/A-3B erfüllt"}}, "gueltig", "fehler", "fehler",
+       "Nicht gültig"},
+      {"Ursache mit Warnung", {{"ok", "XML: gültig"}}, "gueltig", "warnung", "ok", "Gültig"},
+      {"fehlgeschlagen", {}, "fehlgeschlagen", "", "warn", "Prüfung fehlgeschlagen"},
+  };
+  for (const auto& t : titelFaelle) {
+    Bericht x;
+    x.Status = t.status;
+    x.Teilergebnisse = t.teile;
+    if (!t.ursache.empty()) x.Ursachen.push_back(Ursache{.Schwere = t.ursache});
+    EXPECT_EQ(titel(x), std::make_pair(t.stufe, t.text)) << t.name;
+  }
 }
 
 // ZUGFeRD 1.0 is read for its profile though it is no EN 16931 document,
@@ -550,7 +706,9 @@ TEST(Erstellen, ZUGFeRD1IstKeineERechnung) {
   std::vector<std::string> namen;
   for (const auto& s : b.Schritte) namen.push_back(s.Name);
   EXPECT_EQ(namen, (std::vector<std::string>{"XML-Schema (XSD)", "ZUGFeRD 1.0 (eigene Regeln)",
-                                             "Factur-X/ZUGFeRD-Profil", "PDF/A (veraPDF)"}));
+                                             "Factur-X/ZUGFeRD-Profil", "PDF/A (veraPDF)", "ZUGFeRD-Metadaten"}));
+  // Valid by the checker's word, but no e-invoice: the title says so.
+  EXPECT_EQ(b.Titel, "Nicht gültig");
   EXPECT_EQ(b.Formate.ProfilZulaessig, false);
   ASSERT_FALSE(b.Teilergebnisse.empty());
   EXPECT_EQ(b.Teilergebnisse[0].Text, "XML: ZUGFeRD 1.0, keine E-Rechnung (67 von 67 Regeln erfüllt)");

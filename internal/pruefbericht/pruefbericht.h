@@ -148,7 +148,27 @@ struct GeteilterAnhang {
   std::string Name;
   std::shared_ptr<const std::string> Inhalt;
 };
-std::optional<GeteilterAnhang> anhang(std::string_view pdf, pdfwerk::Entpacker& entpacker);
+// `genannt`: the file name the XMP metadata give for the invoice; that
+// attachment is the invoice, where it is there and reads.
+std::optional<GeteilterAnhang> anhang(std::string_view pdf, pdfwerk::Entpacker& entpacker,
+                                      std::string_view genannt = {});
+// The other attachments beside `gewaehlt` that are invoices themselves (an
+// EN 16931 document in CII or UBL), in the order of the listing.
+struct WeitereRechnung {
+  std::string Name;
+  std::string Nummer;
+  std::string Betrag;
+  std::string Waehrung;
+};
+std::vector<WeitereRechnung> weitereRechnungen(std::string_view pdf, pdfwerk::Entpacker& entpacker,
+                                               std::string_view gewaehlt);
+// Whether a message of the checker's PDF part is its own finding on the
+// ZUGFeRD/Factur-X metadata (XMP), not one of the PDF/A validation.
+bool istMetadatenMeldung(std::string_view text);
+// The page title from the same parts as the top line: "Gültig" only when
+// every part that ran passed, the XML is an e-invoice and no cause found in
+// the file is an error; [level, title].
+std::pair<std::string, std::string> titel(const Bericht& b);
 
 // The texts of the PDF part of a raw checker report (errors, warnings, notices).
 std::set<std::string> pdfMeldungen(std::string_view roh);

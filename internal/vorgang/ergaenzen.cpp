@@ -1,12 +1,15 @@
-// Completion of a draft from master data: the own company on its side of the
-// invoice, the assigned partner on the other, and for outgoing invoices the
-// public-sector routing, the buyer reference and the own bank account. Only
+// Completion of a draft from master data: the own company in the party it is
+// on the document, the assigned partner in the other, and for invoices the
+// own company issues the public-sector routing, the buyer reference and the
+// own bank account. Only
 // empty fields are filled; nothing recognised or typed is overwritten.
 #include <map>
 #include <optional>
 
 #include "internal/basis/format.h"
 #include "internal/einstellung/einstellung.h"
+#include "internal/erzeugung/abbildung.h"
+#include "internal/erzeugung/profil.h"
 #include "internal/erzeugung/steuerkategorien.h"
 #include "internal/partner/partner.h"
 #include "internal/protokoll/protokoll.h"
@@ -127,49 +130,87 @@ Ergebnis<Ergaenzungsergebnis> Dienst::Ergaenzen(int64_t id, int64_t version) con
   if (!stand) return Fehlschlag(stand.error());
   if (stand->Version != version) return Fehlschlag(ErrEntwurfVeraltet);
 
-  // 5. Fill. The own company goes only into a party that is the own company
-  // or still names nobody: a document addressed to (or issued by) another
-  // firm keeps that firm's data, and the answer says why.
+  // 5. Fill by role: the own company's data go into the party the own
+  // company is on this document, the partner's into the other; the direction
+  // alone does not say which (the buyer issues a self-billed credit note).
+  // The own company goes only into a party that is the own company or still
+  // names nobody, and the partner's data never into a party that is the own
+  // company: a document addressed to (or issued by) another firm keeps that
+  // firm's data, and the answer says why.
   rechnung::Daten d = stand->Daten;
   Fueller f;
   for (auto& v : erzeugung::VerboteneFelder(d)) f.verboten.emplace(v.felder.front(), std::move(v.text));
   std::string hinweis;
-  auto eigeneSeite = [&](const rechnung::Beteiligter& b, const char* rolle, const char* satz) {
-    bool niemand = rtext::Leer(b.name) && rtext::Leer(b.ustIdNr) && rtext::Leer(b.steuernummer);
-    if (niemand || zuordnung::IstEigenesUnternehmen(b, *firma)) return true;
+  auto anhaengen = [&](const std::string& satz) { hinweis += (hinweis.empty() ? "" : " ") + satz; };
+  auto werIst = [](const rechnung::Beteiligter& b) {
     std::string wer = std::string(rtext::Trimmen(b.name));
     if (wer.empty()) wer = std::string(rtext::Trimmen(!rtext::Leer(b.ustIdNr) ? b.ustIdNr : b.steuernummer));
-    hinweis = Format("%s Als %s ist „%s“ erkannt; diese Angaben wurden nicht aus den eigenen Stammdaten ergänzt.",
-                     satz, rolle, wer);
-    return false;
+    return wer;
   };
-  if (v->Richtung == "ausgang") {
-    const bool wir = eigeneSeite(d.verkaeufer, "Verkäufer", "Die Rechnung stammt nicht vom eigenen Unternehmen.");
-    if (wir) f.firma(d.verkaeufer, "verkaeufer", *firma);
-    if (partner) f.partner(d.kaeufer, "kaeufer", *partner);
+  const bool ausgestellt = v->Richtung == "ausgang";
+  const bool gutschrift = d.dokumentart == rechnung::ArtGutschrift;
+  const bool eigenVerkaeufer = zuordnung::EigenePartei(v->Richtung, d.dokumentart) == "verkaeufer";
+  rechnung::Beteiligter& eigen = eigenVerkaeufer ? d.verkaeufer : d.kaeufer;
+  rechnung::Beteiligter& fremd = eigenVerkaeufer ? d.kaeufer : d.verkaeufer;
+  const std::string eigenPfad = eigenVerkaeufer ? "verkaeufer" : "kaeufer";
+  const std::string fremdPfad = eigenVerkaeufer ? "kaeufer" : "verkaeufer";
+  const char* eigenRolle = eigenVerkaeufer ? "Verkäufer" : "Käufer";
+  const char* fremdRolle = eigenVerkaeufer ? "Käufer" : "Verkäufer";
+
+  bool wir = true;
+  {
+    bool niemand = rtext::Leer(eigen.name) && rtext::Leer(eigen.ustIdNr) && rtext::Leer(eigen.steuernummer);
+    if (!niemand && !zuordnung::IstEigenesUnternehmen(eigen, *firma)) {
+      wir = false;
+      anhaengen(Format("Die %s %s. Als %s ist „%s“ erkannt; diese Angaben wurden nicht aus den eigenen Stammdaten "
+                       "ergänzt.",
+                       gutschrift ? "Gutschrift" : "Rechnung",
+                       ausgestellt ? "stammt nicht vom eigenen Unternehmen"
+                                   : "ist nicht an das eigene Unternehmen gerichtet",
+                       eigenRolle, werIst(eigen)));
+    }
+  }
+  bool partnerSeite = partner.has_value();
+  if (partner && zuordnung::IstEigenesUnternehmen(fremd, *firma)) {
+    partnerSeite = false;
+    anhaengen(Format("Als %s ist das eigene Unternehmen erkannt; dort wurden die Angaben von „%s“ nicht ergänzt. "
+                     "Bitte Rechnungsrichtung und Belegart prüfen.",
+                     fremdRolle, partner->Name));
+  }
+  // The order of the parties stays seller first, then buyer.
+  if (eigenVerkaeufer) {
+    if (wir) f.firma(eigen, eigenPfad, *firma);
+    if (partnerSeite) f.partner(fremd, fremdPfad, *partner);
+  } else {
+    if (partnerSeite) f.partner(fremd, fremdPfad, *partner);
+    if (wir) f.firma(eigen, eigenPfad, *firma);
+  }
+
+  // Routing, buyer reference and the own account belong to an invoice the
+  // own company issues to its customer.
+  if (ausgestellt && eigenVerkaeufer) {
     // a. A partner with a routing ID is a public-sector buyer.
-    if (partner && !rtext::Leer(partner->LeitwegID) && !d.oeffentlich && rtext::Leer(d.leitwegId)) {
+    if (partnerSeite && !rtext::Leer(partner->LeitwegID) && !d.oeffentlich && rtext::Leer(d.leitwegId)) {
       d.oeffentlich = true;
       f.liste.push_back({"oeffentlich", "ja", partner->Name});
     }
     // b.
-    if (partner && d.oeffentlich) f.fuellen(d.leitwegId, partner->LeitwegID, "leitwegId", partner->Name);
+    if (partnerSeite && d.oeffentlich) f.fuellen(d.leitwegId, partner->LeitwegID, "leitwegId", partner->Name);
     // c. Without routing the customer number is the likeliest buyer reference.
     if (!d.oeffentlich && rtext::Leer(d.leitwegId))
       f.fuellen(d.kaeuferreferenz, d.kundennummer, "kaeuferreferenz", "Kundennummer");
-    // d. A draft with any IBAN of its own keeps its whole bank data.
-    if (wir && !d.zahlung.lastschrift && rtext::Leer(d.zahlung.iban)) {
+    // d. A draft with any IBAN of its own keeps its whole bank data; a
+    // credit note pays the customer and names no account of the own company
+    // to pay into.
+    const bool gutschreibend = erzeugung::Belegart(erzeugung::ProfilEN16931, d).code == "381";
+    if (wir && !gutschreibend && !d.zahlung.lastschrift && rtext::Leer(d.zahlung.iban)) {
       f.fuellen(d.zahlung.iban, firma->IBAN, "zahlung.iban", "Unternehmen");
       f.fuellen(d.zahlung.bic, firma->BIC, "zahlung.bic", "Unternehmen");
       f.fuellen(d.zahlung.kontoinhaber, firma->Name, "zahlung.kontoinhaber", "Unternehmen");
     }
-  } else {
-    if (partner) f.partner(d.verkaeufer, "verkaeufer", *partner);
-    if (eigeneSeite(d.kaeufer, "Käufer", "Die Rechnung ist nicht an das eigene Unternehmen gerichtet."))
-      f.firma(d.kaeufer, "kaeufer", *firma);
   }
 
-  for (const auto& satz : f.nichtGefuellt) hinweis += (hinweis.empty() ? "" : " ") + satz;
+  for (const auto& satz : f.nichtGefuellt) anhaengen(satz);
 
   // 6. Nothing to fill: nothing written, no version moves.
   if (f.liste.empty()) {

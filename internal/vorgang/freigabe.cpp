@@ -19,6 +19,7 @@
 #include "internal/rechnung/text.h"
 #include "internal/vorgang/vorgang.h"
 #include "internal/vorlage/vorlage.h"
+#include "internal/zuordnung/zuordnung.h"
 
 namespace zelto::vorgang {
 
@@ -181,6 +182,105 @@ std::vector<std::string> offeneKritische(const rechnung::Feldstatusse& felder) {
   return offen;
 }
 
+namespace {
+
+std::string artText(std::string_view art) {
+  if (art == rechnung::ArtRechnung || art.empty()) return "Rechnung";
+  if (art == rechnung::ArtKorrektur) return "Rechnungskorrektur";
+  if (art == rechnung::ArtStorno) return "Stornorechnung";
+  if (art == rechnung::ArtGutschrift) return "Gutschrift (Abrechnung durch den Leistungsempfänger)";
+  if (art == rechnung::ArtAnzahlung) return "Anzahlungsrechnung";
+  if (art == rechnung::ArtSchluss) return "Schlussrechnung";
+  return std::string(art);
+}
+
+std::string richtungText(std::string_view r) { return r == "ausgang" ? "Ausgangsrechnung" : "Eingangsrechnung"; }
+
+// Read by recognition and neither sure nor confirmed nor typed.
+bool inZweifel(const rechnung::Feldstatusse& felder, const std::string& schluessel) {
+  auto it = felder.find(schluessel);
+  if (it == felder.end()) return false;
+  const rechnung::Feldstatus& s = it->second;
+  return s.guete != rechnung::GueteSicher && !s.bestaetigt && s.quelle != rechnung::QuelleManuell &&
+         s.quelle != rechnung::QuelleStammdaten;
+}
+
+std::string satzEnde(std::string s) {
+  s = std::string(rtext::Trimmen(s));
+  if (!s.empty() && s.back() != '.' && s.back() != '!' && s.back() != '?') s += '.';
+  return s;
+}
+
+}  // namespace
+
+std::vector<rechnung::Befund> zweifel(std::string_view richtung, const rechnung::Daten& d,
+                                      const rechnung::Feldstatusse& felder, const einstellung::Firma& firma) {
+  std::vector<rechnung::Befund> aus;
+  auto warnung = [&](std::string code, std::string text, std::vector<std::string> pfade) {
+    aus.push_back(rechnung::Befund{.code = std::move(code),
+                                   .stufe = std::string(rechnung::StufeWarnung),
+                                   .text = std::move(text),
+                                   .felder = std::move(pfade)});
+  };
+  // The kind.
+  if (inZweifel(felder, "dokumentart")) {
+    const std::string& grund = felder.at("dokumentart").hinweis;
+    warnung("zweifel_belegart",
+            "Belegart „" + artText(d.dokumentart) + "“ ist nicht sicher erkannt" +
+                (rtext::Leer(grund) ? std::string(".") : ": " + satzEnde(grund)) +
+                " Bitte die Belegart prüfen und bestätigen.",
+            {"dokumentart"});
+  }
+  if (erzeugung::KorrekturRichtungOffen(d))
+    warnung("korrektur_gutschrift",
+            "Die Rechnungskorrektur weist einen positiven Betrag aus. Sie wird als Gutschrift (381) ausgestellt: Der "
+            "Betrag wird dem Kunden gutgeschrieben, nicht erneut berechnet. Erhöht die Korrektur den Rechnungsbetrag, "
+            "bitte bei der Belegart „Korrektur erhöht den Rechnungsbetrag (384)“ wählen.",
+            {"typcode"});
+
+  // The direction, against what the document says about the own company.
+  if (richtung == "ausgang" || richtung == "eingang") {
+    zuordnung::Vorschlag v = zuordnung::Vorschlagen(d, firma, {}, "");
+    if (!v.FirmaFehlt) {
+      if (v.Richtung == "offen") {
+        warnung("zweifel_richtung",
+                "Die Rechnungsrichtung „" + richtungText(richtung) + "“ ist am Beleg nicht zu erkennen: " +
+                    satzEnde(v.RichtungGrund) + " Bitte Richtung und Parteien prüfen und bestätigen.",
+                {});
+      } else if (v.Richtung != richtung) {
+        warnung("zweifel_richtung",
+                "Der Beleg spricht für eine " + richtungText(v.Richtung) + ", der Vorgang ist als " +
+                    richtungText(richtung) + " zugeordnet: " + satzEnde(v.RichtungGrund) +
+                    " Bitte Richtung und Belegart prüfen und bestätigen.",
+                {});
+      } else if (v.RichtungGuete != rechnung::GueteSicher) {
+        warnung("zweifel_richtung",
+                "Die Rechnungsrichtung „" + richtungText(richtung) + "“ ist nur " +
+                    (v.RichtungGuete == rechnung::GueteWahrscheinlich ? "wahrscheinlich" : "unsicher") +
+                    " erkannt: " + satzEnde(v.RichtungGrund) + " Bitte prüfen und bestätigen.",
+                {});
+      }
+    }
+  }
+
+  // The parties read with a reason to doubt them.
+  for (const auto& [pfad, rolle] : {std::pair<std::string, const char*>{"verkaeufer", "Verkäufer"},
+                                    std::pair<std::string, const char*>{"kaeufer", "Käufer"}}) {
+    const std::string schluessel = pfad + ".name";
+    if (!inZweifel(felder, schluessel)) continue;
+    const std::string& grund = felder.at(schluessel).hinweis;
+    if (rtext::Leer(grund)) continue;
+    const rechnung::Beteiligter& b = pfad == "verkaeufer" ? d.verkaeufer : d.kaeufer;
+    std::string wer = std::string(rtext::Trimmen(b.name));
+    warnung("zweifel_" + pfad,
+            std::string("Als ") + rolle + (wer.empty() ? std::string(" ist niemand") : " ist „" + wer + "“") +
+                " nur " + (felder.at(schluessel).guete == rechnung::GueteWahrscheinlich ? "wahrscheinlich" : "unsicher") +
+                " erkannt: " + satzEnde(grund) + " Bitte prüfen und bestätigen.",
+            {schluessel});
+  }
+  return aus;
+}
+
 std::vector<std::string> warnungen(const std::vector<rechnung::Befund>& befunde) {
   std::vector<std::string> codes;
   for (const auto& b : befunde)
@@ -309,9 +409,14 @@ Ergebnis<Freigabepruefung> Dienst::FreigabePruefen(int64_t id, std::string_view 
   if (!p.Arten.empty() && !enthalten(p.Arten, p.Ausgabeart))
     p.Fehlt.push_back("Die gewählte Ausgabeart passt nicht zur Rechnungsrichtung.");
 
-  // 5.
+  // 5. What the draft found, then what is in doubt about the document.
   p.Befunde = e->Befunde;
   p.Offen = offeneKritische(e->Felder);
+  {
+    auto firma = einstellungen.FirmaLaden();
+    if (!firma) return Fehlschlag(firma.error());
+    for (auto& b : zweifel(p.Richtung, e->Daten, e->Felder, *firma)) p.Befunde.push_back(std::move(b));
+  }
 
   // 6. Each text once.
   const bool eingang = p.Ausgabeart == "kopie";

@@ -88,6 +88,12 @@ std::vector<erzeugung::Profil> profileFuer(std::string_view art, const erzeugung
 std::string profilname(std::string_view art, const erzeugung::Profil& profil, const rechnung::Daten& d);
 // Critical status keys that are neither sure nor confirmed, sorted.
 std::vector<std::string> offeneKritische(const rechnung::Feldstatusse& felder);
+// What is in doubt about the document as a whole, each a warning to confirm
+// before release with its reason: a kind not surely read, a correction with
+// a positive print that nobody has said raises the claim, a direction the
+// document does not bear out, a party read only probably.
+std::vector<rechnung::Befund> zweifel(std::string_view richtung, const rechnung::Daten& d,
+                                      const rechnung::Feldstatusse& felder, const einstellung::Firma& firma);
 // The codes of the warnings, each once, sorted.
 std::vector<std::string> warnungen(const std::vector<rechnung::Befund>& befunde);
 // SHA-256 over "Zelto-Freigabe/1", direction, kind (with "/profile" when one

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "internal/einstellung/einstellung.h"
@@ -170,6 +171,95 @@ TEST(Freigaberegeln, OffeneKritischeUndWarnungen) {
                                      {.code = "w1", .stufe = "warnung"},
                                      {.code = "w2", .stufe = "warnung"}};
   EXPECT_EQ(warnungen(b), (std::vector<std::string>{"w1", "w2"}));
+}
+
+// What is in doubt about the document as a whole is on the list to confirm,
+// each with its reason: the kind, a positive correction that nobody said
+// raises the claim, a direction the document does not bear out, a party
+// read only probably. What is sure, confirmed or typed is not.
+TEST(Freigaberegeln, ZweifelAnArtRichtungUndParteien) {
+  einstellung::Firma firma;
+  firma.Name = "Zelto Werkstatt GmbH";
+  firma.UStIdNr = "DE123456789";
+  firma.PLZ = "50667";
+  const rechnung::Feldstatus wahrscheinlich{.guete = "wahrscheinlich", .quelle = "text",
+                                            .hinweis = "Gutschrift ohne Hinweis auf eine Abrechnung"};
+  struct Fall {
+    const char* name;
+    std::string richtung;
+    std::function<void(rechnung::Daten&, rechnung::Feldstatusse&)> setzen;
+    std::vector<std::string> codes;
+    std::string textTeil;
+  };
+  const std::vector<Fall> faelle = {
+      {"sicher und passend", "ausgang", [](auto&, auto&) {}, {}, ""},
+      {"Belegart wahrscheinlich", "ausgang", [&](auto&, auto& f) { f["dokumentart"] = wahrscheinlich; },
+       {"zweifel_belegart"},
+       "Belegart „Rechnung“ ist nicht sicher erkannt: Gutschrift ohne Hinweis auf eine Abrechnung."},
+      {"Belegart bestätigt", "ausgang",
+       [&](auto&, auto& f) {
+         f["dokumentart"] = wahrscheinlich;
+         f["dokumentart"].bestaetigt = true;
+       },
+       {}, ""},
+      {"Belegart getippt", "ausgang", [](auto&, auto& f) { f["dokumentart"] = {.guete = "unsicher", .quelle = "manuell"}; },
+       {}, ""},
+      {"positive Korrektur ohne Angabe", "ausgang", [](auto& d, auto&) { d.dokumentart = "korrektur"; },
+       {"korrektur_gutschrift"}, "wird als Gutschrift (381) ausgestellt"},
+      {"positive Korrektur nach oben", "ausgang",
+       [](auto& d, auto&) {
+         d.dokumentart = "korrektur";
+         d.typcode = "384";
+       },
+       {}, ""},
+      {"Beleg an uns, als Ausgang zugeordnet", "ausgang", [](auto& d, auto&) { std::swap(d.verkaeufer, d.kaeufer); },
+       {"zweifel_richtung"}, "Der Beleg spricht für eine Eingangsrechnung, der Vorgang ist als Ausgangsrechnung"},
+      // A self-billed credit note whose seller is the own company was issued
+      // by the customer: received, not issued.
+      {"Selbstabrechnung des Kunden als Ausgang zugeordnet", "ausgang",
+       [](auto& d, auto&) { d.dokumentart = "gutschrift"; },
+       {"zweifel_richtung"}, "Der Beleg spricht für eine Eingangsrechnung"},
+      {"Selbstabrechnung des Kunden als Eingang", "eingang", [](auto& d, auto&) { d.dokumentart = "gutschrift"; }, {},
+       ""},
+      {"Selbstabrechnung, von uns ausgestellt", "ausgang",
+       [](auto& d, auto&) {
+         d.dokumentart = "gutschrift";
+         std::swap(d.verkaeufer, d.kaeufer);
+       },
+       {}, ""},
+      {"niemand als eigenes Unternehmen", "ausgang", [](auto& d, auto&) { d.verkaeufer = {.name = "Fremd AG"}; },
+       {"zweifel_richtung"}, "ist am Beleg nicht zu erkennen"},
+      {"Käufer wahrscheinlich mit Grund", "ausgang",
+       [&](auto&, auto& f) {
+         f["kaeufer.name"] = wahrscheinlich;
+         f["kaeufer.name"].hinweis = "Wer die Gutschrift ausstellt, hängt von der Belegart ab – bitte prüfen.";
+       },
+       {"zweifel_kaeufer"},
+       "Als Käufer ist „Kunde AG“ nur wahrscheinlich erkannt: Wer die Gutschrift ausstellt, hängt von der Belegart ab "
+       "– bitte prüfen. Bitte prüfen und bestätigen."},
+      {"Verkäufer aus den Stammdaten", "ausgang",
+       [&](auto&, auto& f) { f["verkaeufer.name"] = {.guete = "wahrscheinlich", .quelle = "stammdaten", .hinweis = "x"}; },
+       {}, ""},
+  };
+  for (const auto& f : faelle) {
+    rechnung::Daten d = basis();
+    rechnung::Feldstatusse felder;
+    f.setzen(d, felder);
+    auto z = zweifel(f.richtung, d, felder, firma);
+    std::vector<std::string> codes;
+    for (const auto& b : z) {
+      codes.push_back(b.code);
+      EXPECT_EQ(b.stufe, "warnung") << f.name;
+    }
+    EXPECT_EQ(codes, f.codes) << f.name;
+    if (!f.textTeil.empty() && !z.empty()) {
+      EXPECT_NE(z[0].text.find(f.textTeil), std::string::npos) << z[0].text;
+    }
+  }
+  // Without the own company's data nothing can be said about the direction.
+  rechnung::Daten d = basis();
+  std::swap(d.verkaeufer, d.kaeufer);
+  EXPECT_TRUE(zweifel("ausgang", d, {}, einstellung::Firma{}).empty());
 }
 
 // ------------------------------------------------------------ the check
@@ -414,6 +504,33 @@ TEST_F(FreigabeTest, WarnungenBestaetigen) {
   EXPECT_EQ(f->Bestaetigt, (std::vector<std::string>{"strasse_verkaeufer", "zz_extra"}));
   auto b = st->DB->QueryRow("SELECT bestaetigt FROM freigabe");
   EXPECT_EQ((*b)->Text(0), R"(["strasse_verkaeufer","zz_extra"])");
+}
+
+// A kind in doubt blocks the release until it is confirmed like any warning.
+TEST_F(FreigabeTest, BelegartImZweifelWirdVorDerFreigabeBestaetigt) {
+  Vorgang v = vorgang("zweifel");
+  rechnung::Daten d = basis();
+  d.dokumentart = "korrektur";
+  d.typcode = "381";
+  entwurf(v.ID, d, {{"dokumentart", {.guete = "wahrscheinlich", .quelle = "text", .hinweis = "Gutschrift ohne Satz"}}});
+  partner::Daten k;
+  k.Name = "Kunde AG";
+  k.IstDebitor = true;
+  auto g = register_.Anlegen(std::move(k), "manuell");
+  ASSERT_TRUE(g && g->Ok());
+  ASSERT_TRUE(dienst.Zuordnen(v.ID, v.Version, "ausgang", g->partner.ID, "debitor", ""));
+  auto p = dienst.FreigabePruefen(v.ID, "zugferd", "en16931");
+  ASSERT_TRUE(p) << p.error().Text();
+  const auto w = warnungen(p->Befunde);
+  EXPECT_NE(std::find(w.begin(), w.end(), "zweifel_belegart"), w.end()) << ZuJson(*p).dump();
+  std::vector<std::string> ohne;
+  for (const auto& c : w)
+    if (c != "zweifel_belegart") ohne.push_back(c);
+  auto f = dienst.Freigeben(v.ID, 1, "zugferd", "en16931", ohne);
+  ASSERT_FALSE(f);
+  EXPECT_EQ(f.error().Text(), "Bitte alle Warnungen bestätigen");
+  f = dienst.Freigeben(v.ID, 1, "zugferd", "en16931", w);
+  ASSERT_TRUE(f) << f.error().Text();
 }
 
 // ------------------------------------------------------------ template learning

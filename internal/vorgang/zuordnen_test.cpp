@@ -384,6 +384,87 @@ TEST_F(ZuordnenTest, ErgaenzenNurWennDieEigeneSeiteUnsMeint) {
   }
 }
 
+// The own company's data go into the party the own company is, the
+// partner's into the other, by kind and direction: the buyer issues a
+// self-billed credit note. A partner's tax number or contact never lands in
+// the own party, nor the own in the partner's.
+TEST_F(ZuordnenTest, ErgaenzenNachRollenNichtNachRichtung) {
+  firmaSpeichern();
+  partner::Daten pd = kunde("Handelsvertretung Berger");
+  pd.IstKreditor = true;
+  pd.Steuernummer = "21/815/08150";
+  pd.Ansprechpartner = "Herr Berger";
+  pd.Email = "berger@vertretung.example";
+  pd.Strasse = "Lindenweg 4";
+  partner::Partner p = partnerAnlegen(pd);
+
+  struct Fall {
+    const char* name;
+    std::string art, richtung;
+    bool eigenVerkaeufer;
+    bool bank;  // the own account goes into an invoice the own company issues
+  };
+  const std::vector<Fall> faelle = {
+      {"Rechnung, Ausgang", "rechnung", "ausgang", true, true},
+      {"Rechnung, Eingang", "rechnung", "eingang", false, false},
+      {"Gutschrift des Leistungsempfängers, von uns ausgestellt", "gutschrift", "ausgang", false, false},
+      {"Gutschrift des Leistungsempfängers, an uns", "gutschrift", "eingang", true, false},
+      {"Gutschrift des Verkäufers (Korrektur), Ausgang", "korrektur", "ausgang", true, true},
+      {"Gutschrift des Lieferanten (Korrektur), Eingang", "korrektur", "eingang", false, false},
+  };
+  int nr = 0;
+  for (const auto& f : faelle) {
+    Vorgang v = vorgang(Format("R%d", nr++));
+    rechnung::Daten d;
+    d.dokumentart = f.art;
+    // The own company named by name only, the partner not at all.
+    (f.eigenVerkaeufer ? d.verkaeufer : d.kaeufer).name = "Zelto Werkstatt GmbH";
+    entwurf(v.ID, d);
+    const bool kunde = (f.richtung == "ausgang") != (f.art == "gutschrift");
+    ASSERT_TRUE(dienst.Zuordnen(v.ID, v.Version, f.richtung, p.ID, kunde ? "debitor" : "kreditor", "")) << f.name;
+    auto r = dienst.Ergaenzen(v.ID, 1);
+    ASSERT_TRUE(r) << f.name << ": " << r.error().Text();
+    const rechnung::Daten& n = r->entwurf.Daten;
+    const rechnung::Beteiligter& eigen = f.eigenVerkaeufer ? n.verkaeufer : n.kaeufer;
+    const rechnung::Beteiligter& fremd = f.eigenVerkaeufer ? n.kaeufer : n.verkaeufer;
+    EXPECT_EQ(eigen.name, "Zelto Werkstatt GmbH") << f.name;
+    EXPECT_EQ(eigen.ustIdNr, "DE123456789") << f.name;
+    EXPECT_EQ(eigen.email, "info@zelto.example") << f.name;
+    EXPECT_EQ(eigen.strasse, "Ringstraße 1") << f.name;
+    EXPECT_EQ(eigen.steuernummer, "") << f.name;
+    EXPECT_EQ(eigen.ansprechpartner, "") << f.name;
+    EXPECT_EQ(fremd.name, "Handelsvertretung Berger") << f.name;
+    EXPECT_EQ(fremd.steuernummer, "21/815/08150") << f.name;
+    EXPECT_EQ(fremd.ansprechpartner, "Herr Berger") << f.name;
+    EXPECT_EQ(fremd.ustIdNr, "") << f.name;
+    EXPECT_EQ(n.zahlung.iban.empty(), !f.bank) << f.name;
+    EXPECT_TRUE(r->Hinweis.empty()) << f.name << ": " << r->Hinweis;
+    for (const auto& e : r->Ergaenzungen) {
+      if (e.Pfad.starts_with(f.eigenVerkaeufer ? "verkaeufer." : "kaeufer.")) {
+        EXPECT_EQ(e.Quelle, "Unternehmen") << f.name << ": " << e.Pfad;
+      } else if (e.Pfad.starts_with(f.eigenVerkaeufer ? "kaeufer." : "verkaeufer.")) {
+        EXPECT_EQ(e.Quelle, "Handelsvertretung Berger") << f.name << ": " << e.Pfad;
+      }
+    }
+  }
+
+  // A draft whose partner's side names the own company (direction or kind
+  // chosen wrongly) gets none of the partner's data there, and says so.
+  Vorgang v = vorgang("RX");
+  rechnung::Daten d;
+  d.dokumentart = "gutschrift";
+  d.verkaeufer.name = "Zelto Werkstatt GmbH";
+  entwurf(v.ID, d);
+  ASSERT_TRUE(dienst.Zuordnen(v.ID, v.Version, "ausgang", p.ID, "kreditor", ""));
+  auto r = dienst.Ergaenzen(v.ID, 1);
+  ASSERT_TRUE(r) << r.error().Text();
+  EXPECT_EQ(r->entwurf.Daten.verkaeufer.steuernummer, "");
+  EXPECT_EQ(r->entwurf.Daten.verkaeufer.ansprechpartner, "");
+  EXPECT_EQ(r->Hinweis,
+            "Als Verkäufer ist das eigene Unternehmen erkannt; dort wurden die Angaben von „Handelsvertretung "
+            "Berger“ nicht ergänzt. Bitte Rechnungsrichtung und Belegart prüfen.");
+}
+
 // An invoice outside the scope of VAT (category O) may carry no VAT
 // identifier of either party: the completion leaves both out, on whichever
 // side the own company stands, fills everything else and says why.

@@ -268,6 +268,19 @@ bool IstEigenesUnternehmen(const rechnung::Beteiligter& partei, const einstellun
   return eigenesUnternehmen("", partei, firma).punkte >= 30;
 }
 
+std::string_view EigenePartei(std::string_view richtung, std::string_view dokumentart) {
+  if (richtung != "ausgang" && richtung != "eingang") return "";
+  const bool ausgestellt = richtung == "ausgang";
+  const bool gutschrift = dokumentart == rechnung::ArtGutschrift;
+  return ausgestellt != gutschrift ? "verkaeufer" : "kaeufer";
+}
+
+std::string_view PartnerPartei(std::string_view richtung, std::string_view dokumentart) {
+  std::string_view eigen = EigenePartei(richtung, dokumentart);
+  if (eigen.empty()) return "";
+  return eigen == "verkaeufer" ? "kaeufer" : "verkaeufer";
+}
+
 // ------------------------------------------------------------ proposal
 
 Vorschlag Vorschlagen(const rechnung::Daten& daten, const einstellung::Firma& firma,

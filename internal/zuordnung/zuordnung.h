@@ -56,6 +56,15 @@ Vorschlag Vorschlagen(const rechnung::Daten& daten, const einstellung::Firma& fi
 // direction is recognised with (VAT id, tax number, name, postcode).
 bool IstEigenesUnternehmen(const rechnung::Beteiligter& partei, const einstellung::Firma& firma);
 
+// The party of the document that is the own company: "verkaeufer" or
+// "kaeufer", empty while the direction is open. The direction says who
+// issued the document; on a self-billed credit note ("gutschrift") the buyer
+// issues it, so the own company that issues one is its buyer and the one
+// that receives one its seller.
+std::string_view EigenePartei(std::string_view richtung, std::string_view dokumentart);
+// The other party: the partner's.
+std::string_view PartnerPartei(std::string_view richtung, std::string_view dokumentart);
+
 // ---- The normal forms and measures the proposal compares with.
 
 // All white space removed, upper case.

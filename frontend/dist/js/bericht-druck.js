@@ -33,6 +33,15 @@ export function statusStufe(status) {
 }
 
 /**
+ * The report's title as [stufe, text]: the back end's, made from the same
+ * parts as the top line; a report without one (stored earlier) by its status.
+ */
+export function berichtTitel(b = {}) {
+  if (b.titel && ['ok', 'warn', 'fehler'].includes(b.titelStufe)) return [b.titelStufe, b.titel];
+  return statusStufe(b.status);
+}
+
+/**
  * The results of the XML part and of the PDF part of a checked hybrid, each
  * as [stufe, text]: the report's top line as the back end made it from the
  * same steps as the classification ("XML: nicht geprüft" where no rule ran).
@@ -225,7 +234,7 @@ p { margin: 2pt 0; }
 
 /** The complete HTML document of a report. */
 export function berichtDokument(b = {}, { programm = 'Zelto', basis = '' } = {}) {
-  const [stufe, wort] = statusStufe(b.status);
+  const [stufe, wort] = berichtTitel(b);
   const fehler = b.fehler ?? [], warnungen = b.warnungen ?? [], infos = b.infos ?? [];
   const bew = b.bewertung ?? {};
   const doc = b.dokument ?? {};

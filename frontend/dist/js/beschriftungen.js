@@ -19,6 +19,13 @@ export const DOKUMENTARTEN = {
   schluss: 'Schlussrechnung',
 };
 
+// What a correction or cancellation does to the claim (its type code).
+export const KORREKTURWIRKUNG = {
+  '': 'Nicht angegeben – wird gutgeschrieben (381)',
+  381: 'Gutschrift an den Kunden (381)',
+  384: 'Korrektur erhöht den Rechnungsbetrag (384)',
+};
+
 export const OBJEKTE = {
   vorgang: 'Vorgang',
   archiv: 'Archivdatei',
@@ -329,6 +336,7 @@ export const DETAILWERTE = {
 
 export const RECHNUNGSFELDER = {
   dokumentart: 'Belegart',
+  typcode: 'Wirkung der Korrektur',
   nummer: 'Rechnungsnummer',
   datum: 'Rechnungsdatum',
   leistungsdatum: 'Leistungsdatum / Beginn',

@@ -134,6 +134,8 @@ export function datenKarten(z) {
       'Rechnung',
       raster(
         ...['dokumentart', 'nummer', 'datum', 'leistungsdatum', 'leistungBis', 'bezug', 'kundennummer', 'bestellnummer', 'waehrung', 'leitwegId', 'kaeuferreferenz'].map((p) => feld(z, p)),
+        // A correction says whether it credits or raises the claim.
+        d.dokumentart === 'korrektur' || d.dokumentart === 'storno' ? feld(z, 'typcode') : null,
       ),
     ),
     partei(z, 'verkaeufer', 'Verkäufer (Leistender)'),

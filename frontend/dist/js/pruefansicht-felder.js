@@ -9,6 +9,7 @@ import {
   datumAnzeige,
   datumEingabe,
   DOKUMENTARTEN,
+  KORREKTURWIRKUNG,
   gueteAnzeige,
   pfadName,
   statusSchluessel,
@@ -196,6 +197,16 @@ export function feld(z, pfad, { titel = titelVon(pfad), mehrzeilig = 0, chip = t
       { id, class: 'eingabe', onchange: (e) => eingabeGeaendert(z, pfad, e.target.value) },
       el('option', { value: '', selected: !wert }, '–'),
       Object.entries(STEUERKATEGORIEN).map(([k, t]) => el('option', { value: k, selected: wert === k }, t)),
+    );
+  } else if (pfad === 'typcode') {
+    // What a correction does: credit the customer or raise the claim. A code
+    // read from an e-invoice that is neither stays selectable as it is.
+    const wahl = { ...KORREKTURWIRKUNG };
+    if (wert && !Object.hasOwn(wahl, wert)) wahl[wert] = `Belegart ${wert}`;
+    eingabe = el(
+      'select',
+      { id, class: 'eingabe', onchange: (e) => eingabeGeaendert(z, pfad, e.target.value) },
+      Object.entries(wahl).map(([k, t]) => el('option', { value: k, selected: (wert ?? '') === k }, t)),
     );
   } else if (pfad === 'dokumentart') {
     eingabe = el(

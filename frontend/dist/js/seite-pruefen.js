@@ -6,7 +6,7 @@ import { OHNE_DIALOG_PRUEFEN, OHNE_DIALOG_SPEICHERN, dialogKnopf, ohneDateidialo
 import { banner, el, ersetzen, status, symbol } from './dom.js';
 import { meldung } from './meldung.js';
 import { hilfeKnopf } from './seite-hilfe.js';
-import { betragText, berichtDokument, berichtDrucken, groesseText, regelstandText, statusStufe, teilErgebnisse, zugferdVersion } from './bericht-druck.js';
+import { berichtTitel, betragText, berichtDokument, berichtDrucken, groesseText, regelstandText, teilErgebnisse, zugferdVersion } from './bericht-druck.js';
 import { siegel } from './siegel.js';
 
 const KOPF = {
@@ -199,8 +199,8 @@ function eigenschaftenKarte(e) {
  * (optional, given the pressed button).
  */
 export function berichtAnsicht(b, aktionen = {}) {
-  const [art] = statusStufe(b.status);
-  const [symbolArt, titel] = KOPF[art];
+  const [art, titel] = berichtTitel(b);
+  const [symbolArt] = KOPF[art];
   let statuszeile = null;
   const knopfzeile = () => {
     const pdfKnopf = el('button', { type: 'button', class: 'knopf' }, 'Als PDF speichern');

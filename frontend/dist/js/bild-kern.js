@@ -382,9 +382,9 @@ const LINIE_SAUM_PT = 1;
 const LINIE_SAUM_KONTRAST = 10;
 
 // The grey of the paper: the median of the page (a page of print is mostly paper).
-function papierGrau(grau, n) {
+function papierGrau(grauwerte, n) {
   const verteilung = new Uint32Array(256);
-  for (let k = 0; k < n; k++) verteilung[grau(k)]++;
+  for (let k = 0; k < n; k++) verteilung[grauwerte[k]]++;
   let summe = 0;
   for (let w = 0; w < 256; w++) {
     summe += verteilung[w];
@@ -393,38 +393,110 @@ function papierGrau(grau, n) {
   return 255;
 }
 
-// Marks in `maske` (bit `bit`) the pixels of runs of rules at least `lang`
-// long along one direction: `n` lines of `m` pixels, pixel j of line i at
-// index `index(i, j)`, `grauwerte` one byte a pixel.
-function laeufeMarkieren(dunkel, grauwerte, maske, bit, n, m, index, lang) {
-  for (let i = 0; i < n; i++) {
-    let anfang = -1;
-    let letzter = -2;
-    let anzahl = 0;
-    const markieren = () => {
-      const laenge = letzter + 1 - anfang;
-      if (laenge < lang || anzahl < LINIE_DICHTE * laenge) return;
-      let unruhe = 0;
-      for (let k = anfang + 1; k <= letzter; k++) unruhe += Math.abs(grauwerte[index(i, k)] - grauwerte[index(i, k - 1)]);
-      if (unruhe > LINIE_UNRUHE * (laenge - 1)) return;
-      for (let k = anfang; k <= letzter; k++) maske[index(i, k)] |= bit;
-    };
-    for (let j = 0; j <= m; j++) {
-      const d = j < m && dunkel[index(i, j)];
-      if (d && anfang >= 0 && j - letzter - 1 > LINIE_LUECKE) {
-        markieren();
-        anfang = -1;
-      }
-      if (d) {
-        if (anfang < 0) {
-          anfang = j;
-          anzahl = 0;
-        }
-        letzter = j;
-        anzahl++;
-      }
+// Marks in `maske` (bit `bit`) one run of `laenge` pixels from index `start`,
+// `schritt` apart, with `anzahl` of them dark, when it is a rule: long,
+// solid and even.
+function laufMarkieren(grauwerte, maske, bit, start, schritt, laenge, anzahl, lang) {
+  if (laenge < lang || anzahl < LINIE_DICHTE * laenge) return false;
+  let unruhe = 0;
+  for (let k = 1, i = start + schritt; k < laenge; k++, i += schritt) unruhe += Math.abs(grauwerte[i] - grauwerte[i - schritt]);
+  if (unruhe > LINIE_UNRUHE * (laenge - 1)) return false;
+  for (let k = 0, i = start; k < laenge; k++, i += schritt) maske[i] |= bit;
+  return true;
+}
+
+// Marks in `maske` the pixels of runs of rules: bit 1 along a row (at least
+// `langQuer` long), bit 2 down a column (at least `lang`), `grauwerte` one
+// byte a pixel, dark at `grenze` and below. A run goes on across gaps of up
+// to LINIE_LUECKE pixels. The page is walked row by row once; each column
+// keeps the run it is in. Gives the rows with a marked pixel (1 each).
+function laeufeMarkieren(grauwerte, grenze, maske, breite, hoehe, lang, langQuer) {
+  const anfang = new Int32Array(breite).fill(-1);
+  const letzter = new Int32Array(breite).fill(-2);
+  const anzahl = new Int32Array(breite);
+  const markiert = new Uint8Array(hoehe);
+  const spalteMarkieren = (x) => {
+    const a = anfang[x];
+    if (laufMarkieren(grauwerte, maske, 2, a * breite + x, breite, letzter[x] + 1 - a, anzahl[x], lang)) {
+      markiert.fill(1, a, letzter[x] + 1);
     }
-    if (anfang >= 0) markieren();
+  };
+  for (let y = 0; y < hoehe; y++) {
+    const basis = y * breite;
+    let zAnfang = -1;
+    let zLetzter = -2;
+    let zAnzahl = 0;
+    for (let x = 0; x < breite; x++) {
+      if (grauwerte[basis + x] > grenze) continue;
+      // Along the row.
+      if (zAnfang >= 0 && x - zLetzter - 1 > LINIE_LUECKE) {
+        if (laufMarkieren(grauwerte, maske, 1, basis + zAnfang, 1, zLetzter + 1 - zAnfang, zAnzahl, langQuer)) markiert[y] = 1;
+        zAnfang = -1;
+      }
+      if (zAnfang < 0) {
+        zAnfang = x;
+        zAnzahl = 0;
+      }
+      zLetzter = x;
+      zAnzahl++;
+      // Down the column.
+      if (anfang[x] >= 0 && y - letzter[x] - 1 > LINIE_LUECKE) {
+        spalteMarkieren(x);
+        anfang[x] = -1;
+      }
+      if (anfang[x] < 0) {
+        anfang[x] = y;
+        anzahl[x] = 0;
+      }
+      letzter[x] = y;
+      anzahl[x]++;
+    }
+    if (zAnfang >= 0 && laufMarkieren(grauwerte, maske, 1, basis + zAnfang, 1, zLetzter + 1 - zAnfang, zAnzahl, langQuer)) {
+      markiert[y] = 1;
+    }
+  }
+  for (let x = 0; x < breite; x++) if (anfang[x] >= 0) spalteMarkieren(x);
+  return markiert;
+}
+
+// Across the rules of one line of the page (pixel j of it at index
+// basis + j × schritt, `m1` pixels): its bands of marked pixels (`liste`,
+// [from, to] flat, in order), each at most `dick` thick and standing alone,
+// are painted (index and grey appended to `malen`) in the grey beside them,
+// except where a stroke of ink (dark, and no rule of the other direction,
+// bit `anderes`) reaches further than the rule's edge on both sides.
+function baenderMalen(liste, basis, schritt, m1, anderes, f, malen) {
+  const { grenze, maske, grauwerte, dick, nachbar, saumBreite, saumGrenze, papier } = f;
+  const baender = liste.length / 2;
+  const strich = (k) => grauwerte[k] <= grenze && (maske[k] & anderes) === 0;
+  const tinte = (start, richtung) => {
+    let r = 0;
+    for (let j = start; r <= saumBreite && j >= 0 && j < m1 && strich(basis + j * schritt); j += richtung) r++;
+    return r;
+  };
+  for (let b = 0; b < baender; b++) {
+    const von = liste[2 * b];
+    const bis = liste[2 * b + 1];
+    if (bis - von + 1 > dick) continue;
+    if (b > 0 && von - liste[2 * b - 1] <= nachbar) continue;
+    if (b + 1 < baender && liste[2 * b + 2] - bis <= nachbar) continue;
+    const vorn = tinte(von - 1, -1) > saumBreite;
+    const hinten = tinte(bis + 1, 1) > saumBreite;
+    if (vorn && hinten) continue;
+    // The edge is painted too, but not into print that touches the rule
+    // on that side (letters standing on an underline).
+    let a = von;
+    let e = bis;
+    for (let r = 0; !vorn && r < saumBreite && a > 0 && grauwerte[basis + (a - 1) * schritt] < saumGrenze; r++) a--;
+    for (let r = 0; !hinten && r < saumBreite && e + 1 < m1 && grauwerte[basis + (e + 1) * schritt] < saumGrenze; r++) e++;
+    // The grey beside the band, the lighter side: paper, or the shade of a row.
+    let wert = -1;
+    for (const j of [a - 1, e + 1]) {
+      const k = basis + j * schritt;
+      if (j >= 0 && j < m1 && grauwerte[k] > grenze) wert = Math.max(wert, grauwerte[k]);
+    }
+    if (wert < 0) wert = papier;
+    for (let j = a; j <= e; j++) malen.push(basis + j * schritt, wert);
   }
 }
 
@@ -444,76 +516,76 @@ function laeufeMarkieren(dunkel, grauwerte, maske, bit, n, m, index, lang) {
 export function linienEntfernen(pixel, breite, hoehe, pixelJePunkt, kanaele = 4) {
   if (!pixel || breite < 1 || hoehe < 1 || !(pixelJePunkt > 0)) return 0;
   const n = breite * hoehe;
-  const grau =
-    kanaele === 1
-      ? (k) => pixel[k]
-      : (k) => Math.round(0.299 * pixel[4 * k] + 0.587 * pixel[4 * k + 1] + 0.114 * pixel[4 * k + 2]);
-  const papier = papierGrau(grau, n);
+  let grauwerte = pixel;
+  if (kanaele !== 1) {
+    grauwerte = new Uint8Array(n);
+    for (let k = 0, i = 0; k < n; k++, i += 4) {
+      grauwerte[k] = Math.round(0.299 * pixel[i] + 0.587 * pixel[i + 1] + 0.114 * pixel[i + 2]);
+    }
+  }
+  const papier = papierGrau(grauwerte, n);
   const grenze = papier - LINIE_KONTRAST;
   if (grenze <= 0) return 0;
-  const grauwerte = kanaele === 1 ? pixel : new Uint8Array(n);
-  if (kanaele !== 1) for (let k = 0; k < n; k++) grauwerte[k] = grau(k);
-  const dunkel = new Uint8Array(n);
-  for (let k = 0; k < n; k++) dunkel[k] = grauwerte[k] <= grenze ? 1 : 0;
   const lang = Math.max(8, Math.round(LINIE_MIN_PT * pixelJePunkt));
   const langQuer = Math.max(8, Math.round(LINIE_MIN_QUER_PT * pixelJePunkt));
-  const dick = Math.max(2, Math.round(LINIE_DICKE_PT * pixelJePunkt));
-  const saumBreite = Math.max(1, Math.round(LINIE_SAUM_PT * pixelJePunkt));
-  const nachbar = Math.max(2, Math.round(LINIE_NACHBAR_PT * pixelJePunkt));
   // Bit 1: along a row, bit 2: along a column.
   const maske = new Uint8Array(n);
-  laeufeMarkieren(dunkel, grauwerte, maske, 1, hoehe, breite, (y, x) => y * breite + x, langQuer);
-  laeufeMarkieren(dunkel, grauwerte, maske, 2, breite, hoehe, (x, y) => y * breite + x, lang);
-  // Ink beside a band, dark and no rule of the other direction (painted
-  // too), reaching further than the rule's edge.
-  const strich = (k, anderes) => dunkel[k] === 1 && (maske[k] & anderes) === 0;
-  const saum = (k) => grau(k) < papier - LINIE_SAUM_KONTRAST;
-  const malen = [];
-  // Across the rules of one direction: bands of marked pixels at most `dick`
-  // thick, one line of the other direction at a time.
-  const baender = (bit, anderes, n1, m1, index) => {
-    for (let i = 0; i < n1; i++) {
-      const liste = [];
-      for (let j = 0; j < m1; j++) {
-        if (!(maske[index(i, j)] & bit)) continue;
-        const von = j;
-        while (j < m1 && maske[index(i, j)] & bit) j++;
-        liste.push([von, j - 1]);
-      }
-      liste.forEach(([von, bis], b) => {
-        if (bis - von + 1 > dick) return;
-        if (b > 0 && von - liste[b - 1][1] <= nachbar) return;
-        if (b + 1 < liste.length && liste[b + 1][0] - bis <= nachbar) return;
-        const tinte = (start, schritt) => {
-          let r = 0;
-          for (let j2 = start; r <= saumBreite && j2 >= 0 && j2 < m1 && strich(index(i, j2), anderes); j2 += schritt) r++;
-          return r;
-        };
-        const vorn = tinte(von - 1, -1) > saumBreite;
-        const hinten = tinte(bis + 1, 1) > saumBreite;
-        if (vorn && hinten) return;
-        // The edge is painted too, but not into print that touches the rule
-        // on that side (letters standing on an underline).
-        let a = von;
-        let e = bis;
-        for (let r = 0; !vorn && r < saumBreite && a > 0 && saum(index(i, a - 1)); r++) a--;
-        for (let r = 0; !hinten && r < saumBreite && e + 1 < m1 && saum(index(i, e + 1)); r++) e++;
-        // The grey beside the band, the lighter side: paper, or the shade of a row.
-        const seiten = [a - 1, e + 1]
-          .filter((j2) => j2 >= 0 && j2 < m1 && !dunkel[index(i, j2)])
-          .map((j2) => grau(index(i, j2)));
-        const wert = seiten.length > 0 ? Math.max(...seiten) : papier;
-        for (let k = a; k <= e; k++) malen.push(index(i, k), wert);
-      });
-    }
+  const markiert = laeufeMarkieren(grauwerte, grenze, maske, breite, hoehe, lang, langQuer);
+  const f = {
+    grenze,
+    maske,
+    grauwerte,
+    dick: Math.max(2, Math.round(LINIE_DICKE_PT * pixelJePunkt)),
+    nachbar: Math.max(2, Math.round(LINIE_NACHBAR_PT * pixelJePunkt)),
+    saumBreite: Math.max(1, Math.round(LINIE_SAUM_PT * pixelJePunkt)),
+    saumGrenze: papier - LINIE_SAUM_KONTRAST,
+    papier,
   };
-  baender(1, 2, breite, hoehe, (x, y) => y * breite + x);
-  baender(2, 1, hoehe, breite, (y, x) => y * breite + x);
-  for (let p = 0; p < malen.length; p += 2) {
-    const k = malen[p];
-    const w = malen[p + 1];
-    if (kanaele === 1) pixel[k] = w;
-    else pixel[4 * k] = pixel[4 * k + 1] = pixel[4 * k + 2] = w;
+  // The bands of both directions, found row by row: those across the rows'
+  // rules down each column (kept per column until the column ends), those
+  // across the columns' rules along each row. The rows' rules are painted
+  // first, then the columns' over them.
+  const spalten = [];
+  const offen = new Int32Array(breite).fill(-1);
+  const malenZeilen = [];
+  const malenSpalten = [];
+  const zeile = [];
+  let offene = 0;
+  for (let y = 0; y <= hoehe; y++) {
+    if (y < hoehe && !markiert[y] && offene === 0) continue;
+    const basis = y * breite;
+    zeile.length = 0;
+    let von = -1;
+    for (let x = 0; x < breite; x++) {
+      const m = y < hoehe ? maske[basis + x] : 0;
+      if (m & 1) {
+        if (offen[x] < 0) {
+          offen[x] = y;
+          offene++;
+        }
+      } else if (offen[x] >= 0) {
+        (spalten[x] ??= []).push(offen[x], y - 1);
+        offen[x] = -1;
+        offene--;
+      }
+      if (m & 2) {
+        if (von < 0) von = x;
+      } else if (von >= 0) {
+        zeile.push(von, x - 1);
+        von = -1;
+      }
+    }
+    if (von >= 0) zeile.push(von, breite - 1);
+    if (zeile.length > 0) baenderMalen(zeile, basis, 1, breite, 1, f, malenSpalten);
   }
-  return malen.length / 2;
+  for (let x = 0; x < breite; x++) if (spalten[x]) baenderMalen(spalten[x], x, breite, hoehe, 2, f, malenZeilen);
+  for (const malen of [malenZeilen, malenSpalten]) {
+    for (let p = 0; p < malen.length; p += 2) {
+      const k = malen[p];
+      const w = malen[p + 1];
+      if (kanaele === 1) pixel[k] = w;
+      else pixel[4 * k] = pixel[4 * k + 1] = pixel[4 * k + 2] = w;
+    }
+  }
+  return (malenZeilen.length + malenSpalten.length) / 2;
 }

@@ -228,6 +228,36 @@ void App::einrichten(Verdrahtung w, std::shared_ptr<store::Store> db) {
   veroeffentlichen(std::make_shared<Verdrahtung>(w));
   auto imp = einstellungDienst->ImportLaden();
   if (imp) ordnerUeberwachen(imp->OrdnerAktiv, imp->Ordner);
+  datenbankSpaeterPruefen(db);
+}
+
+void App::datenbankSpaeterPruefen(std::shared_ptr<store::Store> db) {
+  {
+    std::lock_guard<std::mutex> l(dbPruefMutex_);
+    dbPruefung_ = Datenbankpruefung{db.get(), "wartet", ""};
+  }
+  hintergrund([this, schwach = std::weak_ptr<store::Store>(db)](const auto& warten) {
+    if (!warten(dbPruefVerzoegerung_)) return;
+    // The wiring is held while the check's connection is open: an exchange
+    // of the database waits until it is closed again.
+    Stand s = stand();
+    auto db = schwach.lock();
+    if (!db || s->db != db) return;
+    {
+      std::lock_guard<std::mutex> l(dbPruefMutex_);
+      if (dbPruefung_.db != db.get()) return;
+      dbPruefung_.stand = "laeuft";
+    }
+    auto r = store::Pruefen(db->Pfad);
+    {
+      std::lock_guard<std::mutex> l(dbPruefMutex_);
+      if (dbPruefung_.db != db.get()) return;
+      dbPruefung_.stand = r ? "ok" : "fehler";
+      dbPruefung_.fehler = r ? "" : Verstaendlich(r.error(), s->orte.Daten).Text();
+    }
+    if (!r) std::cerr << Format("Datenbankprüfung: %v", r.error()) << std::endl;
+    ereignisse_.Senden("zelto:datenbank-geprueft", Json{{"ok", r.has_value()}});
+  });
 }
 
 void Verdrahtung::ohneDatenbank() {
@@ -407,6 +437,12 @@ Json App::Status() const {
       schreibfehler = Verstaendlich(*f, s->orte.Daten).Text();
   }
   j["schreibfehler"] = schreibfehler;
+  {
+    std::lock_guard<std::mutex> l(dbPruefMutex_);
+    const bool diese = !s->startFehler && s->db && dbPruefung_.db == s->db.get();
+    j["datenbankPruefung"] = diese ? dbPruefung_.stand : "";
+    j["datenbankFehler"] = diese ? dbPruefung_.fehler : "";
+  }
   j["hersteller"] = version::ZuJson(version::Herausgeber());
   j["supportBis"] = version::SupportBis(version::Freigabe);
   j["sicherheitsseite"] = version::Sicherheitsseite();

@@ -571,6 +571,8 @@ class App : public plattform::Gebunden {
   void SetzeOnline(std::string version, std::string schluessel, online::Klient klient);
   void SetzeHelferStarten(std::function<Ergebnis<>(const std::string&)> f) { helferStarten_ = std::move(f); }
   void SetzeOnlineVerzoegerung(std::chrono::milliseconds d) { onlineVerzoegerung_ = d; }
+  // Tests: the wait from opening a database to the check of all its pages.
+  void SetzeDatenbankPruefVerzoegerung(std::chrono::milliseconds d) { dbPruefVerzoegerung_ = d; }
   void SetzeProgrammOrdner(std::string o) { programmOrdner_ = std::move(o); }
   std::string laufendeVersion() const;
   // Tests: the poll interval of Deep Scan jobs (0: the relay client's own).
@@ -643,6 +645,18 @@ class App : public plattform::Gebunden {
   void veroeffentlichen(Stand neu);
   // Wires the services onto a freshly opened store and publishes the wiring.
   void einrichten(Verdrahtung w, std::shared_ptr<store::Store> db);
+  // The check of every page of the open database, once the window is usable,
+  // on a connection of its own (see store::Pruefen); its outcome stands in
+  // the status until another database is opened.
+  void datenbankSpaeterPruefen(std::shared_ptr<store::Store> db);
+  struct Datenbankpruefung {
+    const store::Store* db = nullptr;
+    std::string stand;   // "wartet", "laeuft", "ok", "fehler"
+    std::string fehler;  // the sentence for the damage found
+  };
+  mutable std::mutex dbPruefMutex_;
+  Datenbankpruefung dbPruefung_;
+  std::chrono::milliseconds dbPruefVerzoegerung_{3000};
   Wiederaufnahme wiederaufnehmen(const Verdrahtung& w);
   // The anchor, the last-backup note and the audit entry of a restore whose
   // database is open now.

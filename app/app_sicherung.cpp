@@ -314,6 +314,10 @@ Ergebnis<Geschrieben> sicherungSchreiben(const Verdrahtung& w, const std::string
       fs::remove(ordner, ec);  // only when empty
     }
   } weg{schnapp, arbeit};
+  // Damaged data is refused before it is packed: a backup that cannot be
+  // restored protects nothing.
+  if (auto p = store::Pruefen(w.db ? w.db->Pfad : w.orte.Datenbank); !p)
+    return Fehlschlag(Fehlerf("Datenbank konnte nicht gesichert werden: %w", p.error()));
   int64_t schema = 0;
   if (w.db) {
     auto r = w.db->Schnappschuss(schnapp);

@@ -944,5 +944,56 @@ TEST_F(SicherungApp, ZuruecksetzenZaehltGeschlosseneStaende) {
   EXPECT_EQ(e[0].Details["entfernt"], JsonSortiert::parse(soll.dump()));
 }
 
+// A start after a clean end does not read the whole database: a damaged
+// page is found by the check of all pages once the window is usable, stands
+// in the status as the sentence with the way to the backup, and a backup of
+// the damaged data is refused. A sound database is reported sound.
+TEST_F(SicherungApp, BeschaedigteSeiteNachDemStartGefundenUndNichtGesichert) {
+  std::string datenbank;
+  {
+    App app;
+    app.SetzeDatenbankPruefVerzoegerung(std::chrono::milliseconds(0));
+    Mitschnitt m(app);
+    app.starten();
+    ASSERT_TRUE(m.Warten("zelto:datenbank-geprueft", 1, std::chrono::seconds(20)));
+    EXPECT_EQ(app.Status()["datenbankPruefung"], "ok");
+    EXPECT_EQ(app.Status()["datenbankFehler"], "");
+    datenbank = app.stand()->db->Pfad;
+    ASSERT_TRUE(store::InTransaktion(*app.stand()->db->DB, [](store::Transaktion& tx) -> Ergebnis<> {
+      if (auto r = tx.Exec("CREATE TABLE polster (t TEXT)"); !r) return Fehlschlag(r.error());
+      for (int i = 0; i < 400; ++i)
+        if (auto r = tx.Exec("INSERT INTO polster VALUES (?)", std::string(300, 'x')); !r) return Fehlschlag(r.error());
+      return {};
+    }));
+  }
+  ASSERT_FALSE(fs::exists(datenbank + "-wal"));
+  {
+    const auto groesse = fs::file_size(datenbank);
+    std::fstream f(datenbank, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(groesse - 3 * 4096));
+    const std::string muell(4096, '\xA5');
+    f.write(muell.data(), static_cast<std::streamsize>(muell.size()));
+  }
+  App app;
+  app.SetzeDatenbankPruefVerzoegerung(std::chrono::milliseconds(0));
+  Mitschnitt m(app);
+  app.starten();
+  EXPECT_EQ(app.Status()["fehler"], "");
+  ASSERT_TRUE(m.Warten("zelto:datenbank-geprueft", 1, std::chrono::seconds(20)));
+  auto s = app.Status();
+  EXPECT_EQ(s["datenbankPruefung"], "fehler");
+  const auto text = s["datenbankFehler"].get<std::string>();
+  EXPECT_TRUE(text.starts_with("Die Datenbank ist beschädigt")) << text;
+  EXPECT_NE(text.find("\n\nDetails: store: Prüfung: database disk image is malformed"), std::string::npos) << text;
+
+  plattform::SkriptDialoge d({(t.pfad / "kaputt.zelto-sicherung").string()});
+  app.SetzeDialoge(&d);
+  auto r = rufe(app, "SicherungErstellen", Json::array({PW}));
+  app.SetzeDialoge(nullptr);
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(r.error().Text().starts_with("Die Datenbank ist beschädigt")) << r.error().Text();
+  EXPECT_FALSE(fs::exists(t.pfad / "kaputt.zelto-sicherung"));
+}
+
 }  // namespace
 }  // namespace zelto::app

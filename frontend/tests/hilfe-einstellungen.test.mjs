@@ -117,6 +117,9 @@ test('Startprüfung: Werte, Schemaversion 0, Supportzeitraum, Kenntnisnahme', ()
   assert.equal(werte.Schemaversion, '0');
   assert.equal(werte.Datenbank, '–');
   assert.equal(werte.SQLite, '–');
+  assert.equal(werte.Datenbankprüfung, '–');
+  for (const [stand, text] of [['wartet', 'folgt in wenigen Sekunden'], ['ok', 'in Ordnung'], ['fehler', 'Beschädigung gefunden']])
+    assert.equal(Object.fromEntries(startpruefungWerte({ ...s, datenbankPruefung: stand }, '2026-01-01')).Datenbankprüfung, text);
   assert.equal(werte.Sicherheitsupdates, 'Entwicklerversion – Sicherheitshinweise: https://s.example');
   assert.equal(sicherheitsText({ ...s, supportBis: '2025-12-31' }, '2026-01-01'), 'Supportzeitraum dieser Version am 31.12.2025 abgelaufen – bitte auf eine aktuelle Version aktualisieren (https://s.example)');
   assert.equal(sicherheitsText({ ...s, supportBis: '2026-01-01' }, '2026-01-01'), 'bis 01.01.2026 (Schwachstellen melden: https://s.example)');
@@ -137,6 +140,12 @@ test('Startzeile: Startfehler, sonst ein fehlgeschlagenes Speichern als Fehler m
       'attempt to write a readonly database',
     ],
     [{ fehler: 'Start kaputt', schreibfehler: 'Der Datenträger ist voll.' }, 'banner banner--fehler', 'Start mit Fehler: Start kaputt', null],
+    [
+      { fehler: '', schreibfehler: '', datenbankFehler: 'Die Datenbank ist beschädigt.\n\nDetails: database disk image is malformed' },
+      'banner banner--fehler',
+      'Datenbankprüfung: Die Datenbank ist beschädigt. ',
+      'database disk image is malformed',
+    ],
   ];
   for (const [s, klasse, satz, details] of faelle) {
     const b = startzeile(s);

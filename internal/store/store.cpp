@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -121,24 +122,38 @@ Ergebnis<> migrieren(Datenbank& db, bool nachSicherung) {
   return {};
 }
 
-// A damaged file is found at start, not at the first call that reads the
-// damaged page: the quick check reads every page of the file once (it leaves
-// out only the comparison of indexes with their tables).
-Ergebnis<> unversehrt(Datenbank& db) {
+// The quick check reads every page of the file once (it leaves out only the
+// comparison of indexes with their tables): about 3 ms per MB.
+Ergebnis<> unversehrt(Datenbank& db, std::string_view wann) {
   auto zeilen = db.Query("PRAGMA quick_check(3)");
-  if (!zeilen) return Fehlschlag(Fehlerf("store: Prüfung beim Start: %w", zeilen.error()));
+  if (!zeilen) return Fehlschlag(Fehlerf("store: %s: %w", wann, zeilen.error()));
   if (zeilen->size() == 1 && (*zeilen)[0].Text(0) == "ok") return {};
   std::string befund;
   for (const auto& z : *zeilen) befund += (befund.empty() ? "" : "; ") + z.Text(0);
-  return Fehlschlag(Fehler(Format("store: Prüfung beim Start: database disk image is malformed (%s)", befund)));
+  return Fehlschlag(Fehler(Format("store: %s: database disk image is malformed (%s)", wann, befund)));
+}
+
+// A program that ended without closing the database (killed, crashed, the
+// power gone) leaves its write-ahead log behind; the last connection to
+// close removes it.
+bool unsauberBeendet(const std::string& pfad) {
+  std::error_code ec;
+  auto groesse = std::filesystem::file_size(pfad + "-wal", ec);
+  return !ec && groesse > 0;
 }
 
 Ergebnis<std::shared_ptr<Store>> oeffnen(const std::string& pfad, bool nachSicherung) {
+  // After an unclean end a damaged page is found now, not by the first call
+  // that reads it; after a clean one the start does not read the whole file
+  // (see Pruefen).
+  const bool pruefen = unsauberBeendet(pfad);
   auto db = verbinden(pfad, true);
   if (!db) return Fehlschlag(db.error());
-  if (auto r = unversehrt(**db); !r) {
-    (*db)->Schliessen();
-    return Fehlschlag(r.error());
+  if (pruefen) {
+    if (auto r = unversehrt(**db, "Prüfung beim Start"); !r) {
+      (*db)->Schliessen();
+      return Fehlschlag(r.error());
+    }
   }
   if (auto r = migrieren(**db, nachSicherung); !r) {
     (*db)->Schliessen();
@@ -153,6 +168,16 @@ Ergebnis<std::shared_ptr<Datenbank>> Verbinden(const std::string& pfad) { return
 
 Ergebnis<std::shared_ptr<Store>> Oeffnen(const std::string& pfad) { return oeffnen(pfad, false); }
 Ergebnis<std::shared_ptr<Store>> OeffnenNachSicherung(const std::string& pfad) { return oeffnen(pfad, true); }
+
+Ergebnis<> Pruefen(const std::string& pfad) {
+  if (auto d = dateiPruefen(pfad); !d) return Fehlschlag(Fehlerf("store: Prüfung: %w", d.error()));
+  auto db = Datenbank::Oeffnen(pfad, true);
+  if (!db) return Fehlschlag(Fehlerf("store: Prüfung: %w", db.error()));
+  auto r = pragmaSetzen(**db, "PRAGMA busy_timeout = 5000", "PRAGMA busy_timeout", "5000");
+  if (r) r = unversehrt(**db, "Prüfung");
+  (*db)->Schliessen();
+  return r;
+}
 
 Ergebnis<> Store::Schliessen() { return DB->Schliessen(); }
 

@@ -45,10 +45,17 @@ class Store {
   Ergebnis<std::vector<std::string>> Fremdschluessel();
 };
 
-// Opens and migrates; refuses pending migrations over business data.
+// Opens and migrates; refuses pending migrations over business data. The
+// whole file is checked (see Pruefen) only when the program before ended
+// without closing it; the start does not grow with the books.
 Ergebnis<std::shared_ptr<Store>> Oeffnen(const std::string& pfad);
 // The same right after a backup was written: pending migrations run.
 Ergebnis<std::shared_ptr<Store>> OeffnenNachSicherung(const std::string& pfad);
+
+// The check of every page of the database file ("PRAGMA quick_check") on a
+// read-only connection of its own, beside an open store: the failure names
+// the damage ("database disk image is malformed (…)").
+Ergebnis<> Pruefen(const std::string& pfad);
 
 // Opens a database file with the connection settings of every data area
 // (foreign keys on, WAL, busy timeout 5000 ms, synchronous FULL), each checked

@@ -55,31 +55,84 @@ TEST_F(StoreTest, NeueDatenbankErreichtVersion12MitAllenNamen) {
   EXPECT_EQ((*(*wieder)->DB->QueryRow("SELECT count(*) FROM schema_version"))->Ganz(0), 12);
 }
 
-// A damaged page is found when the data area opens, not later by the first
-// call that reads it: the start fails with SQLite's words for it, which the
+// A damaged page: after a clean end the start does not read the whole file
+// (it stays as quick with ten years of books as with none), the check beside
+// the open store finds it; after an unclean end (the write-ahead log left
+// behind) the start itself fails. Either way with SQLite's words, which the
 // cause table turns into the sentence with the way to the backup.
-TEST_F(StoreTest, BeschaedigteSeiteFaelltBeimStartAuf) {
-  {
-    auto s = Oeffnen(pfad());
-    ASSERT_TRUE(s) << s.error().Text();
-    ASSERT_TRUE((*s)->DB->Exec("CREATE TABLE polster (t TEXT)"));
-    for (int i = 0; i < 400; ++i) ASSERT_TRUE((*s)->DB->Exec("INSERT INTO polster VALUES (?)", std::string(300, 'x')));
-    ASSERT_TRUE((*s)->Schliessen());
+TEST_F(StoreTest, BeschaedigteSeiteFindenStartNachUnsauberemEndeUndPruefung) {
+  for (bool unsauber : {false, true}) {
+    SCOPED_TRACE(unsauber ? "unsauber beendet" : "sauber beendet");
+    const std::string quelle = pfad(unsauber ? "quelle-u.db" : "quelle-s.db");
+    const std::string db = pfad(unsauber ? "kaputt-u.db" : "kaputt-s.db");
+    {
+      auto s = Oeffnen(quelle);
+      ASSERT_TRUE(s) << s.error().Text();
+      ASSERT_TRUE(InTransaktion(*(*s)->DB, [](Transaktion& tx) -> Ergebnis<> {
+        if (auto r = tx.Exec("CREATE TABLE polster (t TEXT)"); !r) return Fehlschlag(r.error());
+        for (int i = 0; i < 400; ++i)
+          if (auto r = tx.Exec("INSERT INTO polster VALUES (?)", std::string(300, 'x')); !r) return Fehlschlag(r.error());
+        return {};
+      }));
+      ASSERT_TRUE((*s)->Schliessen());
+    }
+    EXPECT_FALSE(fs::exists(quelle + "-wal"));
+    {
+      // The files as a kill leaves them: taken while the connection is open,
+      // the last write still in the log.
+      auto s = Oeffnen(quelle);
+      ASSERT_TRUE(s) << s.error().Text();
+      ASSERT_TRUE((*s)->DB->Exec("INSERT INTO polster VALUES ('y')"));
+      fs::copy_file(quelle, db);
+      if (unsauber) fs::copy_file(quelle + "-wal", db + "-wal");
+      ASSERT_TRUE((*s)->Schliessen());
+    }
+    const auto groesse = fs::file_size(db);
+    ASSERT_GT(groesse, 16u * 4096u);
+    {
+      std::fstream f(db, std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(static_cast<std::streamoff>(groesse - 3 * 4096));
+      const std::string muell(4096, '\xA5');
+      f.write(muell.data(), static_cast<std::streamsize>(muell.size()));
+    }
+    Fehler fehler("");
+    if (unsauber) {
+      auto s = Oeffnen(db);
+      ASSERT_FALSE(s);
+      fehler = s.error();
+    } else {
+      auto s = Oeffnen(db);
+      ASSERT_TRUE(s) << s.error().Text();
+      auto p = Pruefen(db);
+      ASSERT_FALSE(p);
+      fehler = p.error();
+      ASSERT_TRUE((*s)->Schliessen());
+    }
+    EXPECT_NE(fehler.Text().find("database disk image is malformed"), std::string::npos) << fehler.Text();
+    const std::string satz = Verstaendlich(fehler).Text();
+    EXPECT_TRUE(satz.starts_with("Die Datenbank ist beschädigt")) << satz;
+    EXPECT_NE(satz.find("Einstellungen → Sicherung & Export → „Sicherung wiederherstellen …“"), std::string::npos)
+        << satz;
   }
-  const auto groesse = fs::file_size(pfad());
-  ASSERT_GT(groesse, 16u * 4096u);
-  {
-    std::fstream f(pfad(), std::ios::in | std::ios::out | std::ios::binary);
-    f.seekp(static_cast<std::streamoff>(groesse - 3 * 4096));
-    const std::string muell(4096, '\xA5');
-    f.write(muell.data(), static_cast<std::streamsize>(muell.size()));
-  }
+}
+
+// The check beside the open store reads a sound file as sound, also while
+// the store has writes in its log, and leaves the log to the store.
+TEST_F(StoreTest, PruefungNebenOffenerDatenbank) {
   auto s = Oeffnen(pfad());
-  ASSERT_FALSE(s);
-  EXPECT_NE(s.error().Text().find("database disk image is malformed"), std::string::npos) << s.error().Text();
-  const std::string satz = Verstaendlich(s.error()).Text();
-  EXPECT_TRUE(satz.starts_with("Die Datenbank ist beschädigt")) << satz;
-  EXPECT_NE(satz.find("Einstellungen → Sicherung & Export → „Sicherung wiederherstellen …“"), std::string::npos) << satz;
+  ASSERT_TRUE(s) << s.error().Text();
+  ASSERT_TRUE((*s)->DB->Exec("CREATE TABLE polster (t TEXT)"));
+  ASSERT_TRUE((*s)->DB->Exec("INSERT INTO polster VALUES ('x')"));
+  auto p = Pruefen(pfad());
+  EXPECT_TRUE(p) << p.error().Text();
+  ASSERT_TRUE((*s)->DB->Exec("INSERT INTO polster VALUES ('y')"));
+  EXPECT_EQ((*(*s)->DB->QueryRow("SELECT count(*) FROM polster"))->Ganz(0), 2);
+  ASSERT_TRUE((*s)->Schliessen());
+  EXPECT_FALSE(fs::exists(pfad() + "-wal"));
+  // A closed file is checked as well; a missing one is an error, not created.
+  EXPECT_TRUE(Pruefen(pfad()));
+  EXPECT_FALSE(Pruefen(pfad("fehlt.db")));
+  EXPECT_FALSE(fs::exists(pfad("fehlt.db")));
 }
 
 TEST_F(StoreTest, PfadMitSonderzeichenBekommtAllePragmas) {

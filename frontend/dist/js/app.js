@@ -2,7 +2,7 @@
 // overlay, the import event and the start sequence.
 import { NUR_IM_FENSTER, api, brueckenToken, ereignis, tokenImAdressfragment, transportArt } from './api.js';
 import { OHNE_DIALOG_IMPORT, dateidialogeSetzen, ohneDateidialoge } from './dateidialoge.js';
-import { banner, dialogOffen, el, ersetzen, mitDetails, schreibfehlerBanner, symbol } from './dom.js';
+import { banner, datenbankBanner, dialogOffen, el, ersetzen, mitDetails, schreibfehlerBanner, symbol } from './dom.js';
 import { fokusWaechter } from './fokus.js';
 import { rendererVorbereiten } from './lesen.js';
 import { mandantenwahlZeigen } from './mandant.js';
@@ -68,11 +68,13 @@ function ablageTexteSetzen(pruefen) {
 }
 
 // A failed write of the database stays in view under the header until the
-// status reports a later write stored; asked again at every change of page.
+// status reports a later write stored, damage the check of the whole
+// database found as long as that database is open; asked again at every
+// change of page and when the check has ended.
 export function statusbandZeigen(stand) {
   const band = document.getElementById('statusband');
   if (!band || !stand) return;
-  const hinweis = schreibfehlerBanner(stand.schreibfehler);
+  const hinweis = schreibfehlerBanner(stand.schreibfehler) ?? datenbankBanner(stand.datenbankFehler);
   band.className = hinweis ? 'statusband' : '';
   ersetzen(band, hinweis);
 }
@@ -293,6 +295,7 @@ async function starten() {
   ablageEinrichten();
   globalThis.addEventListener('hashchange', () => anzeigen());
   ereignis('zelto:importiert', importiert);
+  ereignis('zelto:datenbank-geprueft', statusbandAuffrischen);
 
   // The status is asked for at once; in a local browser the first page needs
   // it to know whether there are file dialogs.

@@ -149,6 +149,16 @@ export function schreibfehlerBanner(text) {
   return banner('fehler', 'Speichern fehlgeschlagen: ', mitDetails(text));
 }
 
+/**
+ * Damage the check of the whole database found after the start (its German
+ * sentence, the original text folded away) as an error banner; null when
+ * there is none.
+ */
+export function datenbankBanner(text) {
+  if (!text) return null;
+  return banner('fehler', 'Datenbankprüfung: ', mitDetails(text));
+}
+
 /** A link that opens in the default browser. */
 export function externerLink(adresse, text) {
   const erlaubt = /^(https?:|mailto:)/i.test(String(adresse ?? ''));

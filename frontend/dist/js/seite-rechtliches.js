@@ -2,7 +2,7 @@
 // Status, security and conformity, terms of use, the notice on the limits of
 // conversion and checking, data protection and the third-party components.
 import { NUR_IM_FENSTER, rufe, transportArt } from './api.js';
-import { banner, dialogOeffnen, el, ersetzen, mitDetails, schreibfehlerBanner } from './dom.js';
+import { banner, datenbankBanner, dialogOeffnen, el, ersetzen, mitDetails, schreibfehlerBanner } from './dom.js';
 import { datumAnzeige, zeitpunkt } from './logik.js';
 import { meldung } from './meldung.js';
 import { NEUIGKEITEN, neuigkeitenZeigen } from './neuigkeiten.js';
@@ -73,6 +73,14 @@ function programmText(s) {
   return `${s.produkt ?? 'Zelto'} ${s.version ?? ''} (Build ${s.build ?? ''})`;
 }
 
+// The check of every page of the database, after the start.
+const DATENBANKPRUEFUNG = {
+  wartet: 'folgt in wenigen Sekunden',
+  laeuft: 'läuft …',
+  ok: 'in Ordnung',
+  fehler: 'Beschädigung gefunden',
+};
+
 /** The list of the start check: [name, value]. */
 export function startpruefungWerte(s, jetzt) {
   return [
@@ -82,6 +90,7 @@ export function startpruefungWerte(s, jetzt) {
     ['Archiv', wertText(s.archiv)],
     ['Schemaversion', wertText(s.schemaversion)],
     ['SQLite', wertText(s.sqliteVersion)],
+    ['Datenbankprüfung', DATENBANKPRUEFUNG[s.datenbankPruefung] ?? wertText('')],
     ['E-Rechnungsmodul', wertText(s.eRechnungSpez)],
     ['System', wertText(s.system)],
     ['Sicherheitsupdates', sicherheitsText(s, jetzt)],
@@ -182,6 +191,7 @@ function herausgeberKarte(h) {
 export function startzeile(s) {
   if (s.fehler) return banner('fehler', 'Start mit Fehler: ', mitDetails(s.fehler));
   if (s.schreibfehler) return schreibfehlerBanner(s.schreibfehler);
+  if (s.datenbankFehler) return datenbankBanner(s.datenbankFehler);
   return banner('ok', 'Alles bereit.');
 }
 

@@ -166,7 +166,13 @@ Anspruch::~Anspruch() {
 }
 
 Anspruch::Anspruch(Anspruch&& o) noexcept
-    : lage(o.lage), eintrag(std::move(o.eintrag)), wir_(std::move(o.wir_)), pfad_(std::move(o.pfad_)), fd_(o.fd_) {
+    : lage(o.lage),
+      eintrag(std::move(o.eintrag)),
+      abgeloest(std::move(o.abgeloest)),
+      uebernahmeAb(o.uebernahmeAb),
+      wir_(std::move(o.wir_)),
+      pfad_(std::move(o.pfad_)),
+      fd_(o.fd_) {
   o.fd_ = -1;
 }
 
@@ -175,6 +181,8 @@ Anspruch& Anspruch::operator=(Anspruch&& o) noexcept {
     if (fd_ >= 0) ::close(fd_);
     lage = o.lage;
     eintrag = std::move(o.eintrag);
+    abgeloest = std::move(o.abgeloest);
+    uebernahmeAb = o.uebernahmeAb;
     wir_ = std::move(o.wir_);
     pfad_ = std::move(o.pfad_);
     fd_ = o.fd_;

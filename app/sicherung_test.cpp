@@ -20,6 +20,7 @@
 #include "internal/appdirs/appdirs.h"
 #include "internal/basis/format.h"
 #include "internal/mandant/mandant.h"
+#include "internal/pdfwerk/testpdf.h"
 #include "plattform/skript_dialoge.h"
 
 namespace zelto::app {
@@ -601,7 +602,10 @@ TEST_F(SicherungApp, AustauschNimmtKeineAenderungAn) {
   importiere(app, "a.pdf", PDF);
   std::string s = sichern(app, (t.pfad / "s.zelto-sicherung").string())["pfad"];
   const fs::path eingang = t.pfad / "eingang";
-  schreiben(eingang / "neu.pdf", PDF + "neu");
+  // A whole PDF, as the watched folder takes it.
+  schreiben(eingang / "neu.pdf",
+            pdfwerk::test::PDF({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>"}));
   altern(eingang / "neu.pdf");
   std::vector<std::pair<std::string, Ergebnis<Json>>> waehrend;
   app.SetzeSchrittHaken([&](const std::string& schritt) {

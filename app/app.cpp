@@ -489,9 +489,88 @@ Ergebnis<Json> App::ArchivPruefen() const {
 
 // ------------------------------------------------------------ method table
 
+namespace {
+
+// The methods that exchange the data area as a whole.
+bool tauschtDenDatenbereich(std::string_view name) {
+  static const std::set<std::string_view> namen = {"SicherungWiederherstellen", "Zuruecksetzen", "MandantWechseln",
+                                                   "UebungStarten",             "UebungBeenden", "UebungZuruecksetzen"};
+  return namen.contains(name);
+}
+
+// The methods that change nothing in the data area (they read, open a
+// dialog or a file for the user, or look after the program itself), and the
+// backup and export, which hold their own lock against an exchange. Every
+// other method changes the data area and is refused while it is exchanged.
+bool aendertNichts(std::string_view name) {
+  static const std::set<std::string_view> namen = {
+      "AblageZielSetzen",  "ArchivPruefen",        "Ausfertigungen",       "AusfertigungOeffnen",
+      "AusgabeOeffnen",    "AusgabeordnerWaehlen", "Beenden",              "DeepScanStand",
+      "EinstellungenLaden", "EndeVideoLaeuft",     "EntwurfLaden",         "ExportErstellen",
+      "LokalPrueferStand", "Mandanten",            "OnlineStandLaden",     "OrdnerWaehlen",
+      "OriginalOeffnen",   "PartnerLaden",         "PartnerSuchen",        "ProtokollListe",
+      "ProtokollPruefen",  "PruefDateiWaehlen",    "PruefbareDateien",     "SeiteOeffnen",
+      "SicherheitsinfoLesen", "SicherungDateiWaehlen", "SicherungErstellen", "SicherungPasswortErzeugen",
+      "SicherungPruefen",  "SicherungStand",       "SignaturAmpel",        "SignaturStand",
+      "Status",            "Textseiten",           "Trailer",              "Uebungen",
+      "ValidatorStand",    "ValidierungAbbrechen", "ValidierungBericht",   "ValidierungLaden",
+      "Validierungen",     "VersandEinstellungLaden", "VersandListe",      "VersandNachrichtOeffnen",
+      "VorgaengeListe",    "VorgaengeSummen",      "VorgangLaden",         "Vorlagen",
+      "WebseiteOeffnen",   "ZuruecksetzenPasswortPruefen", "ZuruecksetzenUmfang", "UpdateBeimStart",
+      "UpdateJetztPruefen"};
+  return namen.contains(name);
+}
+
+// How long an exchange waits for the changes already running.
+constexpr std::chrono::seconds kTauschWartetHoechstens{30};
+
+}  // namespace
+
+std::shared_lock<std::shared_timed_mutex> App::aenderungVersuchen() {
+  if (tauschLaeuft_.load()) return {};
+  std::shared_lock<std::shared_timed_mutex> l(tausch_, std::try_to_lock);
+  // An exchange that began meanwhile waits for this lock: it is given back.
+  if (l.owns_lock() && tauschLaeuft_.load()) l.unlock();
+  return l;
+}
+
+Fehler App::tauschGrund() const {
+  return Fehler(
+      "Gerade wird der Datenbereich ausgetauscht (eine Sicherung wird wiederhergestellt, die Daten werden "
+      "zurückgesetzt oder der Mandant oder die Übungsumgebung wird gewechselt). Der Schritt wurde nicht ausgeführt. "
+      "Bitte warten, bis das abgeschlossen ist, und den Schritt dann wiederholen.");
+}
+
 std::optional<Ergebnis<Json>> App::Rufe(std::string_view name, const Json& argumente) {
   auto it = methoden_.find(name);
   if (it == methoden_.end()) return std::nullopt;
+  // A change accepted while the data area is exchanged would be answered as
+  // done and then be gone with the old books: it is refused instead. An
+  // exchange waits for the changes already running, and none begins after.
+  struct TauschEnde {
+    std::atomic<bool>* laeuft = nullptr;
+    ~TauschEnde() {
+      if (laeuft) laeuft->store(false);
+    }
+  } tauschEnde;  // after the lock below is given back
+  std::shared_lock<std::shared_timed_mutex> aenderung;
+  std::unique_lock<std::shared_timed_mutex> tausch;
+  if (tauschtDenDatenbereich(name)) {
+    bool frei = false;
+    if (tauschLaeuft_.compare_exchange_strong(frei, true)) {
+      tauschEnde.laeuft = &tauschLaeuft_;
+      tausch = std::unique_lock<std::shared_timed_mutex>(tausch_, kTauschWartetHoechstens);
+      if (!tausch.owns_lock())
+        return Ergebnis<Json>(Fehlschlag(
+            "Ein anderer Schritt ist noch nicht abgeschlossen (etwa ein Versand oder eine Ausgabe). Bitte warten, "
+            "bis er abgeschlossen ist, und es dann erneut versuchen."));
+    } else {
+      return Ergebnis<Json>(Fehlschlag(tauschGrund()));
+    }
+  } else if (!aendertNichts(name)) {
+    aenderung = aenderungVersuchen();
+    if (!aenderung.owns_lock()) return Ergebnis<Json>(Fehlschlag(tauschGrund()));
+  }
   if (!argumente.is_array()) return Ergebnis<Json>(Fehlschlag(Format("Ungültige Angaben beim Aufruf von %s.", name)));
   // Every transport parses within the bounds; this holds them for any other
   // caller too, before a method copies its arguments (recursively).

@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -253,6 +254,14 @@ class App : public plattform::Gebunden {
   }
   // The exclusive data lock: only ever tried, never waited for.
   std::unique_lock<std::mutex> datenSperreVersuchen() { return std::unique_lock<std::mutex>(datenSperre_, std::try_to_lock); }
+  // A step that changes the data area's books or files (a release, an
+  // output, an import, a save) against an exchange of the data area itself
+  // (restore, reset, tenant switch, practice environment): while an exchange
+  // runs, none begins (the lock is not held; tauschGrund() says why), and an
+  // exchange waits for those already running. Only tried, never waited for.
+  std::shared_lock<std::shared_timed_mutex> aenderungVersuchen();
+  // Why a change is refused now.
+  Fehler tauschGrund() const;
 
   // Database exchange: stops the watched folder, releases the old database,
   // re-roots on `orte`, creates the folders and opens (after a backup with
@@ -685,6 +694,10 @@ class App : public plattform::Gebunden {
   std::mutex mandantMutex_;     // creating and renaming tenants
   std::mutex datenSperre_;      // the exclusive data lock
   std::mutex datenbereich_;     // one backup, restore, reset or export at a time
+  // Changes (shared) against exchanges of the data area (exclusive), and
+  // whether an exchange has begun (new changes are refused from then on).
+  std::shared_timed_mutex tausch_;
+  std::atomic<bool> tauschLaeuft_{false};
   std::string resetSalz_, resetHash_;
   std::chrono::milliseconds resetPause_{1500};
   std::function<Ergebnis<>(const std::string&, const std::string&)> tauschStoerung_;

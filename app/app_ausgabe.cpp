@@ -76,16 +76,15 @@ fs::path ausgabeVermerk(const Verdrahtung& w, int64_t vorgangId) {
 }
 
 std::optional<AusgabeVermerk> ausgabeVermerkLesen(const fs::path& pfad) {
-  std::ifstream ein(pfad, std::ios::binary);
-  if (!ein) return std::nullopt;
-  std::string text{std::istreambuf_iterator<char>(ein), {}};
-  auto j = JsonLesen(text);
+  auto gelesen = dateien::NotizLesen(pfad.string(), 1 << 20);
+  if (gelesen && !*gelesen) return std::nullopt;
+  auto j = JsonLesen(gelesen ? **gelesen : std::string());
   if (!j || !j->is_object()) return AusgabeVermerk{};
   AusgabeVermerk v;
-  v.vorgang = j->value("vorgang", int64_t{0});
-  v.ordner = j->value("ordner", "");
-  v.original = j->value("original", "");
-  v.gemeldet = j->value("gemeldet", false);
+  const JsonFelder f("Ausgabevermerk");
+  if (!f.Ganz(*j, "vorgang", v.vorgang) || !f.Text(*j, "ordner", v.ordner) || !f.Text(*j, "original", v.original) ||
+      !f.Wahr(*j, "gemeldet", v.gemeldet))
+    return AusgabeVermerk{};
   return v;
 }
 

@@ -6,6 +6,7 @@
 // export, and neither the snapshot nor the part file outlives the call (or,
 // after a kill, the next start).
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <openssl/evp.h>
 #include <unistd.h>
 
@@ -174,10 +175,20 @@ Ergebnis<Json> App::exportNach(const std::string& ziel) {
   std::string teil = (zielOrdner / dateiname::Kuerzen(fs::path(ziel).filename().string() + ".teil",
                                                       dateien::NamenGrenze(zielOrdner.string())))
                          .string();
-  if (auto v = dateien::Ersetzen((fs::path(arbeit) / "teil.pfad").string(), teil + "\n", 0600); !v)
-    return Fehlschlag(v.error());
-  int fd = ::open(teil.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // The note names the part file before it exists and then the very file
+  // opened: the next start removes that file and no other.
+  const std::string vermerk = (fs::path(arbeit) / "teil.pfad").string();
+  if (auto v = dateien::Ersetzen(vermerk, hilfe::teilVermerk(teil, nullptr), 0600); !v) return Fehlschlag(v.error());
+  int fd = ::open(teil.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return Fehlschlag(Fehlerf("Die Exportdatei kann nicht angelegt werden: %w", SystemFehler(errno)));
+  if (struct stat st {}; ::fstat(fd, &st) == 0) {
+    if (auto v = dateien::Ersetzen(vermerk, hilfe::teilVermerk(teil, &st), 0600); !v) {
+      ::close(fd);
+      std::error_code ec;
+      fs::remove(teil, ec);
+      return Fehlschlag(v.error());
+    }
+  }
   Exportsenke senke(fd);
   datenexport::Angaben angaben;
   angaben.archivOrdner = w.orte.Archiv;

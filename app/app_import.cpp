@@ -214,6 +214,12 @@ void App::dateienAbgelegt(int, int, const std::vector<std::string>& pfade) {
   }
   if (!bereit()) return;
   std::vector<Importmeldung> meldungen;
+  auto aenderung = aenderungVersuchen();
+  if (!aenderung.owns_lock()) {
+    for (const auto& pfad : pfade) meldungen.push_back({basisname(pfad), false, false, 0, tauschGrund().Text()});
+    ereignisse_.Senden("zelto:importiert", Json{{"weg", "ablegen"}, {"meldungen", ZuJson(meldungen)}});
+    return;
+  }
   std::vector<std::string> liste;
   for (const auto& pfad : pfade) {
     struct stat st {};

@@ -3,6 +3,7 @@
 // until the backup has been unpacked, verified and its database checked, and
 // then exchanges the files under the exclusive data lock with a way back.
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,13 +46,34 @@ std::string sicherungsArbeitsordner(const std::string& daten) { return (fs::path
 
 std::string exportArbeitsordner(const std::string& daten) { return (fs::path(daten) / "export-arbeit").string(); }
 
+std::string teilVermerk(const std::string& teil, const struct stat* st) {
+  std::string text = teil + "\n";
+  if (st) text += Format("%d %d\n", static_cast<uint64_t>(st->st_dev), static_cast<uint64_t>(st->st_ino));
+  return text;
+}
+
 void exportResteEntfernen(const std::string& daten) {
   const fs::path arbeit = exportArbeitsordner(daten);
-  std::ifstream vermerk(arbeit / "teil.pfad", std::ios::binary);
-  std::string teil;
-  if (std::getline(vermerk, teil) && !teil.empty()) {
+  struct stat ordner {};
+  // Only the data area's own work folder: a link in its place is removed
+  // itself, and nothing it names is read or touched.
+  if (::lstat(arbeit.c_str(), &ordner) != 0) return;
+  if (S_ISDIR(ordner.st_mode)) {
+    auto vermerk = dateien::NotizLesen((arbeit / "teil.pfad").string(), 8192);
+    std::string text = vermerk && *vermerk ? **vermerk : std::string();
+    const std::string teil = text.substr(0, text.find('\n'));
+    uint64_t geraet = 0, knoten = 0;
+    const bool kennung = text.find('\n') != std::string::npos &&
+                         std::sscanf(text.c_str() + text.find('\n') + 1, "%lu %lu", &geraet, &knoten) == 2;
+    // The part file of a killed export, and nothing else: the very file the
+    // export opened (or, killed before it noted which one, an empty one), of
+    // this user, under the part file's name.
     struct stat st {};
-    if (::lstat(teil.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid()) ::unlink(teil.c_str());
+    if (fs::path(teil).is_absolute() && teil.ends_with(".teil") && ::lstat(teil.c_str(), &st) == 0 &&
+        S_ISREG(st.st_mode) && st.st_uid == ::getuid() &&
+        (kennung ? static_cast<uint64_t>(st.st_dev) == geraet && static_cast<uint64_t>(st.st_ino) == knoten
+                 : st.st_size == 0))
+      ::unlink(teil.c_str());
   }
   loeschenErzwungen(arbeit.string());
 }
@@ -100,17 +122,10 @@ bool eingetragen(store::Abfrager& db, int64_t nach, const std::string& aktion) {
 }
 
 void loeschenErzwungen(const std::string& pfad) {
-  if (pfad.empty()) return;
-  std::error_code ec;
-  // Archived files and their folders are read-only and would resist removal.
-  ::chmod(pfad.c_str(), 0700);
-  for (fs::recursive_directory_iterator it(pfad, fs::directory_options::skip_permission_denied, ec), ende;
-       !ec && it != ende; it.increment(ec)) {
-    std::error_code ec2;
-    if (it->is_symlink(ec2)) continue;
-    ::chmod(it->path().c_str(), 0700);
-  }
-  fs::remove_all(pfad, ec);
+  // Archived files and their folders are read-only and would resist removal;
+  // a link (in place of the folder or anywhere below) is removed itself and
+  // never followed.
+  dateien::Entfernen(pfad);
 }
 
 Ergebnis<> datenbankPruefen(const std::string& pfad) {
@@ -204,20 +219,31 @@ std::optional<Fortsetzung> wiederherstellungFortsetzen(const std::string& daten)
   const fs::path d(daten);
   std::optional<Fortsetzung> f;
   std::error_code ec;
-  std::ifstream ein(d / kWiederherstellungsvermerk, std::ios::binary);
-  if (ein) {
-    std::string text{std::istreambuf_iterator<char>(ein), {}};
-    ein.close();
+  // The note as the program wrote it: a plain file of a few hundred bytes
+  // (anything else in its place is removed below, unread).
+  auto gelesen = dateien::NotizLesen((d / kWiederherstellungsvermerk).string(), 1 << 16);
+  if (!gelesen || *gelesen) {
+    const std::string text = gelesen ? **gelesen : std::string();
     auto j = JsonLesen(text);
     Wiederherstellungsvermerk v;
     if (j && j->is_object()) {
-      v.stand = j->value("stand", "");
-      v.beiseite = j->value("beiseite", "");
-      v.auspack = j->value("auspack", "");
-      v.datei = j->value("datei", "");
-      v.erstellt = j->value("erstellt", "");
-      v.dateien = j->value("dateien", int64_t{0});
-      v.protokollBis = j->value("protokollBis", int64_t{0});
+      // A field of another type leaves a note that names nothing to do.
+      const JsonFelder felder("Wiederherstellungsvermerk");
+      if (!felder.Text(*j, "stand", v.stand) || !felder.Text(*j, "beiseite", v.beiseite) ||
+          !felder.Text(*j, "auspack", v.auspack) || !felder.Text(*j, "datei", v.datei) ||
+          !felder.Text(*j, "erstellt", v.erstellt) || !felder.Ganz(*j, "dateien", v.dateien) ||
+          !felder.Ganz(*j, "protokollBis", v.protokollBis))
+        v = Wiederherstellungsvermerk{};
+    }
+    // Only a folder for the previous data beside this data folder, made by a
+    // restore, is a place to take files back from.
+    if (!v.beiseite.empty()) {
+      const fs::path b(v.beiseite);
+      struct stat st {};
+      if (b.parent_path() != d.parent_path() ||
+          !b.filename().string().starts_with("Zelto-vor-Wiederherstellung-") || ::lstat(b.c_str(), &st) != 0 ||
+          !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        v.beiseite.clear();
     }
     f = Fortsetzung{v.stand == "eingesetzt" || v.stand == "beendet", v.stand == "beendet", v};
     if (!f->abgeschlossen && !v.beiseite.empty()) {

@@ -51,22 +51,21 @@ std::string ZuruecksetzFortsetzung::Text() const {
 
 std::optional<ZuruecksetzFortsetzung> zuruecksetzenFortsetzen(const std::string& daten) {
   const fs::path d(daten);
-  std::ifstream ein(d / kZuruecksetzvermerk, std::ios::binary);
-  if (!ein) return std::nullopt;
-  std::string text{std::istreambuf_iterator<char>(ein), {}};
-  ein.close();
+  auto gelesen = dateien::NotizLesen((d / kZuruecksetzvermerk).string(), 1 << 20);
+  if (gelesen && !*gelesen) return std::nullopt;
+  const std::string text = gelesen ? **gelesen : std::string();
   ZuruecksetzFortsetzung f;
   Zuruecksetzvermerk& v = f.vermerk;
   if (auto j = JsonLesen(text); j && j->is_object()) {
-    v.stand = j->value("stand", "");
-    v.arbeit = j->value("arbeit", "");
+    const JsonFelder felder("Zurücksetzvermerk");
+    if (!felder.Text(*j, "stand", v.stand) || !felder.Text(*j, "arbeit", v.arbeit) ||
+        !felder.Ganz(*j, "protokollBis", v.protokollBis) || !felder.Ganz(*j, "protokollAlt", v.protokollAlt))
+      v = Zuruecksetzvermerk{};
     if (auto b = j->find("bereiche"); b != j->end() && b->is_array())
       for (const auto& e : *b)
         if (e.is_string()) v.bereiche.push_back(e.get<std::string>());
     if (auto o = j->find("vorher"); o != j->end() && o->is_object()) v.vorher = *o;
     if (auto o = j->find("nachher"); o != j->end() && o->is_object()) v.nachher = *o;
-    v.protokollBis = j->value("protokollBis", int64_t{0});
-    v.protokollAlt = j->value("protokollAlt", int64_t{0});
   }
   // Only a working folder of a reset beside this data folder is touched.
   const fs::path arbeit(v.arbeit);
@@ -92,9 +91,8 @@ std::optional<ZuruecksetzFortsetzung> zuruecksetzenFortsetzen(const std::string&
 void zuruecksetzOrdnerAufraeumen(const std::string& daten) {
   const fs::path d(daten);
   std::string aktiv;
-  if (auto f = std::ifstream(d / kZuruecksetzvermerk); f) {
-    std::string text{std::istreambuf_iterator<char>(f), {}};
-    if (auto j = JsonLesen(text); j && j->is_object()) aktiv = j->value("arbeit", "");
+  if (auto f = dateien::NotizLesen((d / kZuruecksetzvermerk).string(), 1 << 20); f && *f) {
+    if (auto j = JsonLesen(**f); j && j->is_object() && (*j)["arbeit"].is_string()) aktiv = (*j)["arbeit"];
   }
   std::error_code ec;
   for (fs::directory_iterator it(d.parent_path(), ec), ende; !ec && it != ende; it.increment(ec)) {

@@ -1,5 +1,6 @@
 #include "app/dateien.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -7,9 +8,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 #include <filesystem>
 
 #include "internal/basis/format.h"
+#include "internal/basis/umbenennen.h"
 #include "internal/dateiname/dateiname.h"
 
 namespace zelto::app::dateien {
@@ -30,27 +33,86 @@ Ergebnis<> allesSchreiben(int fd, std::string_view inhalt) {
   return {};
 }
 
-// Renames without replacing: true when done, false when the name is taken.
-Ergebnis<bool> umbenennenOhneErsetzen(const std::string& von, const std::string& nach) {
-  if (::renameat2(AT_FDCWD, von.c_str(), AT_FDCWD, nach.c_str(), RENAME_NOREPLACE) == 0) return true;
-  int e = errno;
-  if (e == EEXIST) return false;
-  if (e != EINVAL && e != ENOSYS && e != ENOTSUP) return Fehlschlag(SystemFehler(e));
-  // A file system without RENAME_NOREPLACE: a hard link fails on a taken
-  // name just as well.
-  if (::link(von.c_str(), nach.c_str()) == 0) {
-    if (::unlink(von.c_str()) != 0) {
-      int u = errno;
-      ::unlink(nach.c_str());
-      return Fehlschlag(SystemFehler(u));
-    }
-    return true;
+// Removes the entry `name` of the open folder `eltern`; below a folder
+// everything first. Links are never followed (O_NOFOLLOW, fstatat without
+// following).
+void entfernenIn(int eltern, const char* name, int tiefe) {
+  struct stat st {};
+  if (::fstatat(eltern, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (!S_ISDIR(st.st_mode)) {
+    ::unlinkat(eltern, name, 0);
+    return;
   }
-  if (errno == EEXIST) return false;
-  return Fehlschlag(SystemFehler(errno));
+  if (tiefe > 64) return;
+  int fd = ::openat(eltern, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    // A folder of this user without read or search rights: opened once more
+    // after making it accessible to its owner.
+    if (st.st_uid != ::getuid() || ::fchmodat(eltern, name, 0700, 0) != 0) return;
+    fd = ::openat(eltern, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+  }
+  struct stat offen {};
+  // Only the very folder seen (a link put in its place meanwhile is no folder).
+  if (::fstat(fd, &offen) != 0 || offen.st_dev != st.st_dev || offen.st_ino != st.st_ino) {
+    ::close(fd);
+    return;
+  }
+  if (offen.st_uid == ::getuid() && (offen.st_mode & 0700) != 0700) ::fchmod(fd, 0700);
+  std::vector<std::string> namen;
+  if (DIR* d = ::fdopendir(::dup(fd))) {
+    while (dirent* e = ::readdir(d)) {
+      std::string_view n = e->d_name;
+      if (n != "." && n != "..") namen.emplace_back(n);
+    }
+    ::closedir(d);
+  }
+  for (const auto& n : namen) entfernenIn(fd, n.c_str(), tiefe + 1);
+  ::close(fd);
+  ::unlinkat(eltern, name, AT_REMOVEDIR);
 }
 
 }  // namespace
+
+void Entfernen(const std::string& pfad) {
+  if (pfad.empty()) return;
+  fs::path p = fs::path(pfad).lexically_normal();
+  if (!p.has_filename()) p = p.parent_path();
+  const std::string eltern = p.has_parent_path() ? p.parent_path().string() : std::string(".");
+  int fd = ::open(eltern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  entfernenIn(fd, p.filename().c_str(), 0);
+  ::close(fd);
+}
+
+Ergebnis<std::optional<std::string>> NotizLesen(const std::string& pfad, size_t grenze) {
+  int fd = ::open(pfad.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::optional<std::string>();
+    return Fehlschlag(Fehlerf("%s: %w", pfad, SystemFehler(errno)));
+  }
+  struct Zu {
+    int fd;
+    ~Zu() { ::close(fd); }
+  } zu{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return Fehlschlag(Fehlerf("%s: %w", pfad, SystemFehler(errno)));
+  if (!S_ISREG(st.st_mode)) return Fehlschlag(Fehlerf("%s ist keine gewöhnliche Datei", pfad));
+  if (static_cast<uint64_t>(st.st_size) > grenze)
+    return Fehlschlag(Fehlerf("%s ist größer als erwartet (%d Bytes)", pfad, static_cast<int64_t>(st.st_size)));
+  std::string text;
+  char puffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, puffer, sizeof puffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Fehlschlag(Fehlerf("%s: %w", pfad, SystemFehler(errno)));
+    if (n == 0) break;
+    text.append(puffer, static_cast<size_t>(n));
+    // Grown while read: refused as well.
+    if (text.size() > grenze) return Fehlschlag(Fehlerf("%s ist größer als erwartet", pfad));
+  }
+  return std::optional<std::string>(std::move(text));
+}
 
 size_t NamenGrenze(const std::string& ordner) {
   long n = ::pathconf(ordner.c_str(), _PC_NAME_MAX);
@@ -83,7 +145,7 @@ Ergebnis<std::string> Verschieben(const std::string& quelle, const std::string& 
         (t / dateiname::Kuerzen(n == 1 ? name : Format("%s (%d)%s", stamm, n, endung), grenze)).string();
     struct stat k {};
     if (::lstat(kandidat.c_str(), &k) == 0 || errno != ENOENT) continue;
-    auto r = umbenennenOhneErsetzen(quelle, kandidat);
+    auto r = UmbenennenOhneErsetzen(quelle, kandidat);
     if (!r) return Fehlschlag(r.error());
     if (*r) return kandidat;
   }

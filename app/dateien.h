@@ -2,6 +2,7 @@
 // File steps of the shell that must be safe in folders other people may
 // write to as well: moving without ever replacing a file, and writing a file
 // into place without following a symbolic link.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,5 +37,20 @@ std::string OhneEndung(const std::string& name);
 // Writes a new file; an existing one (or a link in its place) is never
 // written over. A half-written file is removed again.
 Ergebnis<> NeuSchreiben(const std::string& pfad, std::string_view inhalt);
+
+// Removes `pfad` with everything below it, without ever following a
+// symbolic link: a link (at the top or anywhere below) is removed itself,
+// what it points to is left alone. Read-only folders of this user below it
+// are made writable first (archived files are read-only); nothing is
+// changed in a folder of another user. Errors are ignored: what could not go
+// stays.
+void Entfernen(const std::string& pfad);
+
+// Reads a small file that the program itself wrote (a note, a state file):
+// only a regular file, not through a symbolic link, never blocking (a FIFO or
+// a device in its place is refused), at most `grenze` bytes (a larger file is
+// refused). None when there is no such file; an error when something else
+// is there or it cannot be read.
+Ergebnis<std::optional<std::string>> NotizLesen(const std::string& pfad, size_t grenze = 4 << 20);
 
 }  // namespace zelto::app::dateien

@@ -43,6 +43,7 @@
 #include "app/dateien.h"
 #include "app/ordner_anspruch.h"
 #include "internal/basis/format.h"
+#include "internal/basis/json.h"
 #include "internal/basis/utf8.h"
 #include "internal/archiv/archiv.h"
 #include "internal/dateiname/dateiname.h"
@@ -409,15 +410,21 @@ std::optional<OrdnerWaechter::Stand> standAus(const Json& j) {
 void App::gemeldetLaden(const std::string& ordner) {
   Stand s = stand();
   std::map<std::string, OrdnerWaechter::Gemeldet> gemeldet;
-  std::ifstream ein(fs::path(s->orte.Daten) / kGemeldetDatei, std::ios::binary);
-  std::string text{std::istreambuf_iterator<char>(ein), {}};
-  if (auto j = JsonLesen(text); j && j->is_object() && j->value("ordner", "") == ordner) {
+  // Written by this program: a plain file within a bound; a link, a FIFO or
+  // a device in its place is not read (the files are announced once more).
+  auto gelesen = dateien::NotizLesen((fs::path(s->orte.Daten) / kGemeldetDatei).string(), 64 << 20);
+  const std::string text = gelesen && *gelesen ? **gelesen : std::string();
+  const Json* fuer = nullptr;
+  if (auto j = JsonLesen(text); j && j->is_object() && (fuer = JsonFelder::Feld(*j, "ordner")) && fuer->is_string() &&
+                                BytesAusText(fuer->get<std::string>()) == ordner) {
     if (auto d = j->find("dateien"); d != j->end() && d->is_object())
       for (const auto& [name, wert] : d->items()) {
         if (!wert.is_object()) continue;
         auto st = standAus(wert.value("stand", Json()));
         if (!st) continue;
-        gemeldet[(fs::path(ordner) / name).string()] = {*st, wert.value("sha256", "")};
+        const Json* sha = JsonFelder::Feld(wert, "sha256");
+        gemeldet[(fs::path(ordner) / BytesAusText(name)).string()] = {
+            *st, sha && sha->is_string() ? sha->get<std::string>() : std::string()};
       }
   }
   std::lock_guard<std::mutex> f(waechter_.festMu);
@@ -431,11 +438,13 @@ void App::gemeldetSichern(const std::string& ordner) {
   {
     std::lock_guard<std::mutex> f(waechter_.festMu);
     for (const auto& [pfad, g] : waechter_.gemeldet)
-      dateien[fs::path(pfad).filename().string()] = Json{{"stand", standJson(g.stand)}, {"sha256", g.sha256}};
+      dateien[BytesAlsText(fs::path(pfad).filename().string())] =
+          Json{{"stand", standJson(g.stand)}, {"sha256", g.sha256}};
   }
   // A failure costs a second announcement at the next start, nothing more.
-  (void)dateien::Ersetzen((fs::path(s->orte.Daten) / kGemeldetDatei).string(),
-                          Json{{"ordner", ordner}, {"dateien", std::move(dateien)}}.dump() + "\n", 0600);
+  (void)dateien::Ersetzen(
+      (fs::path(s->orte.Daten) / kGemeldetDatei).string(),
+      JsonSchreiben(Json{{"ordner", BytesAlsText(ordner)}, {"dateien", std::move(dateien)}}) + "\n", 0600);
 }
 
 void App::ordnerSchleife(std::shared_ptr<OrdnerWaechter::Lauf> lauf, std::string ordner) {
@@ -637,8 +646,10 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
     e.Aktion = "ordner_import";
     e.Objekt = "system";
     e.Ergebnis = abgelehnt ? "hinweis" : "ok";
-    e.Details = JsonSortiert{{"ordner", ordner}, {"datei", GueltigesUtf8(name)}};
-    if (abgelehnt) e.Details["grund"] = abgelehnt->Text;
+    // A name in another encoding is shown readable; its exact bytes are kept.
+    e.Details = JsonSortiert{{"ordner", BytesAlsText(ordner)}, {"datei", GueltigesUtf8(name)}};
+    if (!IstUtf8(name)) e.Details["dateiOriginal"] = BytesAlsText(name);
+    if (abgelehnt) e.Details["grund"] = GueltigesUtf8(abgelehnt->Text);
     return e;
   };
   auto ablehnungVermerken = [&](const Importmeldung& m) {
@@ -729,6 +740,8 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
       // read again.
       if (urteil.art == Ganzheit::ZuGross) {
         if ((lauf && lauf->stopp.load()) || !bereit()) break;
+        auto aenderung = aenderungVersuchen();
+        if (!aenderung.owns_lock()) break;  // the data area is being exchanged
         Anspruch anspruch(pfad, stand);
         if (!anspruch.Gehalten()) continue;
         Importmeldung m;
@@ -773,6 +786,8 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
           if (it != waechter_.festgehalten.end() && it->second == stand) continue;
         }
         if ((lauf && lauf->stopp.load()) || !bereit()) break;
+        auto aenderung = aenderungVersuchen();
+        if (!aenderung.owns_lock()) break;  // the data area is being exchanged
         Anspruch anspruch(pfad, stand);
         if (!anspruch.Gehalten()) continue;
         Importmeldung m;
@@ -806,6 +821,10 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
       }
     }
     if ((lauf && lauf->stopp.load()) || !bereit()) break;
+    // An import into books that a restore or reset replaces the next moment
+    // would be lost with the file already moved away: none begins meanwhile.
+    auto aenderung = aenderungVersuchen();
+    if (!aenderung.owns_lock()) break;
 
     // Only the very file seen here is taken: a link or another file put in
     // its place meanwhile is neither archived nor moved; it is looked at
@@ -825,10 +844,17 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
         Stand s = App::stand();
         bereich = anspruch::BereichVon(s->orte.Daten, s->mandant.Anzeigename());
       }
-      auto b = anspruch::Beanspruchen(ordner, {*bereich, *sha, 0, name, stand.geraet, stand.knoten});
+      auto b = anspruch::Beanspruchen(ordner, {*bereich, *sha, 0, name, stand.geraet, stand.knoten, 0});
       Importmeldung m;
       m.Datei = name;
-      if (!b) {
+      // A folder this user may only read (a scanner's share mounted
+      // read-only): no data area can move a file out of it or note anything
+      // in it, so the files are imported and left where they are, as the
+      // message of the move says.
+      const bool nurLesbar =
+          !b && (b.error().Systemnummer() == EROFS || b.error().Systemnummer() == EACCES) &&
+          ::access(ordner.c_str(), W_OK) != 0;
+      if (!b && !nurLesbar) {
         m.Text = Format(
             "Die Datei wurde nicht importiert: Im Ordner kann nicht vermerkt werden, dass dieser Datenbereich sie "
             "übernimmt (%s). Ohne diesen Vermerk könnte ein anderer Datenbereich sie ein zweites Mal importieren. "
@@ -839,33 +865,40 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
         meldungen.push_back(std::move(m));
         continue;
       }
-      if (b->lage == anspruch::Lage::Laeuft) continue;  // its import is running elsewhere
-      if (b->lage == anspruch::Lage::FremdFertig) {
-        m.OK = true;
-        m.Text = Format("Diese Datei ist bereits Vorgang %d im Datenbereich %q (%s) und wurde hier nicht noch "
-                        "einmal importiert.",
-                        b->eintrag.vorgangId, b->eintrag.bereich.name, b->eintrag.bereich.ordner);
-        ablehnungVermerken(m);
-        ablegen(name, pfad, stand, dateien::Verschieben(pfad, importiert), m);
-        meldungen.push_back(std::move(m));
-        continue;
+      // Read-only: imported below without a claim.
+      if (!nurLesbar) {
+        if (b->lage == anspruch::Lage::Laeuft) continue;  // its import is running elsewhere
+        if (b->lage == anspruch::Lage::FremdFertig) {
+          m.OK = true;
+          m.Text = Format("Diese Datei ist bereits Vorgang %d im Datenbereich %q (%s) und wurde hier nicht noch "
+                          "einmal importiert.",
+                          b->eintrag.vorgangId, b->eintrag.bereich.name, b->eintrag.bereich.ordner);
+          ablehnungVermerken(m);
+          ablegen(name, pfad, stand, dateien::Verschieben(pfad, importiert), m);
+          meldungen.push_back(std::move(m));
+          continue;
+        }
+        if (b->lage == anspruch::Lage::FremdOffen) {
+          m.Text = Format(
+              "Der Datenbereich %q (%s) hat begonnen, diese Datei zu importieren, und wurde dabei unterbrochen; er "
+              "schließt den Import bei seinem nächsten Start ab (mit eingeschalteter Ordnerüberwachung). Die Datei "
+              "bleibt bis dahin im Ordner. Ist der Import am %s nicht abgeschlossen, übernimmt dieser Datenbereich "
+              "die Datei.",
+              b->eintrag.bereich.name, b->eintrag.bereich.ordner, anspruch::Zeitpunkt(b->uebernahmeAb));
+          ablehnungVermerken(m);
+          festhalten(pfad, stand);
+          meldungen.push_back(std::move(m));
+          continue;
+        }
+        buch = std::move(*b);
       }
-      if (b->lage == anspruch::Lage::FremdOffen) {
-        m.Text = Format(
-            "Der Datenbereich %q (%s) hat begonnen, diese Datei zu importieren, und wurde dabei unterbrochen; er "
-            "schließt den Import bei seinem nächsten Start ab. Die Datei bleibt bis dahin im Ordner.",
-            b->eintrag.bereich.name, b->eintrag.bereich.ordner);
-        ablehnungVermerken(m);
-        festhalten(pfad, stand);
-        meldungen.push_back(std::move(m));
-        continue;
-      }
-      buch = std::move(*b);
     }
     // This data area took this very file before and was cut off before it
     // left the folder: the import finds the case, and says so once.
+    // (A hard link of that file under another name is another drop of the
+    // same content, not a re-take.)
     const bool wieder = buch && buch->lage == anspruch::Lage::Eigen && buch->eintrag.geraet == stand.geraet &&
-                        buch->eintrag.knoten == stand.knoten;
+                        buch->eintrag.knoten == stand.knoten && buch->eintrag.datei == name;
     bool ausgetauscht = false;
     const std::string dateiName = name;
     Importmeldung m = importiereDatei(
@@ -874,6 +907,17 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
           protokoll::Eintrag e = vermerk(dateiName, nullptr);
           e.VorgangID = vorgangId;
           if (wieder && !neu) e.Details["wiederaufgenommen"] = true;
+          // Taken over from another data area's claim: why, and where its
+          // record was kept.
+          if (buch && buch->abgeloest) {
+            JsonSortiert u{{"grund", GueltigesUtf8(buch->abgeloest->grund)},
+                           {"vermerk", BytesAlsText(buch->abgeloest->beiseite)}};
+            if (const auto& alt = buch->abgeloest->alt) {
+              u["bereich"] = GueltigesUtf8(alt->bereich.name);
+              u["datenordner"] = BytesAlsText(alt->bereich.ordner);
+            }
+            e.Details["uebernommen"] = std::move(u);
+          }
           auto r = protokoll::Schreiben(tx, zeit::Jetzt(), std::move(e));
           if (!r) return Fehlschlag(r.error());
           return {};
@@ -892,6 +936,9 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
       m.Text = Format("Vor einer Unterbrechung bereits als Vorgang %d importiert; die Datei wird jetzt aus dem "
                       "Ordner genommen.",
                       m.VorgangID);
+    if (buch && buch->abgeloest && m.OK)
+      m.Text = Format("%s Dieser Datenbereich hat die Datei deshalb übernommen: %s Der alte Vermerk liegt unter %s.",
+                      buch->abgeloest->grund, m.Text, buch->abgeloest->beiseite);
     struct stat danach {};
     Ergebnis<std::string> ziel = Fehlschlag(Fehler("sie wurde inzwischen ersetzt"));
     if (::lstat(pfad.c_str(), &danach) == 0 && S_ISREG(danach.st_mode) && danach.st_dev == st.st_dev &&

@@ -44,6 +44,23 @@ struct Eintrag {
   int64_t vorgangId = 0;  // 0 while its import runs (or was cut off)
   std::string datei;      // the file's name in the folder
   uint64_t geraet = 0, knoten = 0;
+  int64_t seit = 0;       // when the claim began (seconds since 1970; 0: not known)
+};
+
+// How long a claim that another data area began and did not finish (its
+// import is not running: its lock is free) keeps the file from the others.
+// After that the next data area that sees the file takes it over.
+inline constexpr int64_t UebernahmeNachSekunden = 3600;
+
+// The folder below the records' folder where replaced records are kept.
+inline constexpr const char* AbgeloestOrdner = "abgeloest";
+
+// A record this data area replaced to take the file over: the old record as
+// far as it could be read, why, and where it was kept.
+struct Abloesung {
+  std::optional<Eintrag> alt;  // none: the record was unreadable
+  std::string grund;           // German, for the page and the audit entry
+  std::string beiseite;        // the old record's new path
 };
 
 enum class Lage {
@@ -67,6 +84,10 @@ class Anspruch {
 
   Lage lage = Lage::Laeuft;
   Eintrag eintrag;  // the record as found (Eigen, Fremd…) or as written (Neu)
+  // Neu after an unfinished claim past its time or an unreadable record was
+  // set aside; FremdOffen: when this data area will take the file over.
+  std::optional<Abloesung> abgeloest;
+  int64_t uebernahmeAb = 0;
 
   // The import committed: the record names the case from now on.
   Ergebnis<> Abschliessen(int64_t vorgangId);
@@ -75,19 +96,29 @@ class Anspruch {
   void Aufgeben();
 
  private:
-  friend Ergebnis<Anspruch> Beanspruchen(const std::string&, const Eintrag&);
+  friend Ergebnis<Anspruch> Beanspruchen(const std::string&, const Eintrag&, int64_t);
   Eintrag wir_;  // what this claim writes
   std::string pfad_;
   int fd_ = -1;
 };
 
 // Removes the temporary records a killed writer left in the records' folder
-// of `ordner` (older than ten minutes: another data area may be writing one).
-void Aufraeumen(const std::string& ordner);
+// of `ordner` (older than ten minutes: another data area may be writing one),
+// and finished records older than `behaltenTage` whose file has left the
+// folder (its memory of what became a case where is kept that long).
+void Aufraeumen(const std::string& ordner, int behaltenTage = 90);
+
+// A moment (seconds since 1970) in local time as the page shows it.
+std::string Zeitpunkt(int64_t sekunden);
 
 // Looks up the content `wir.sha256` in the records of folder `ordner` and
 // claims it for `wir.bereich` when nobody holds it (or this data area did).
-// An error: no record could be read or written.
-Ergebnis<Anspruch> Beanspruchen(const std::string& ordner, const Eintrag& wir);
+// A record that cannot be read (empty, garbage, a folder, a FIFO, a link in
+// its place), and one another data area began more than `uebernahmeNach`
+// seconds ago and whose import is not running, is moved into "abgeloest"
+// and the content claimed anew (`abgeloest` says so). An error: no record
+// could be read, moved or written.
+Ergebnis<Anspruch> Beanspruchen(const std::string& ordner, const Eintrag& wir,
+                                int64_t uebernahmeNach = UebernahmeNachSekunden);
 
 }  // namespace zelto::app::anspruch

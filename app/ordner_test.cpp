@@ -22,8 +22,11 @@
 
 #include "app/bruecke_testhilfe.h"
 #include "app/dateien.h"
+#include "app/ordner_anspruch.h"
 #include "app/testhilfe.h"
 #include "internal/basis/format.h"
+#include "internal/basis/json.h"
+#include "internal/basis/umbenennen.h"
 #include "internal/pdfwerk/testpdf.h"
 #include "plattform/bruecke.h"
 
@@ -825,6 +828,221 @@ TEST_F(OrdnerTest, AbbruchMittenImScan) {
   auto pruef = app.stand()->archiv->Pruefen();
   ASSERT_TRUE(pruef);
   EXPECT_TRUE(pruef->Abweichungen.empty());
+}
+
+// A file system that refuses RENAME_NOREPLACE (a FUSE mount, a scanner's
+// share): the claim, the archive and the move fall back to a hard link and
+// import as anywhere else. One that refuses hard links as well leaves the
+// files where they are and says in German what the user can do.
+TEST_F(OrdnerTest, DateisystemOhneErsetzungsschutz) {
+  static std::atomic<bool> ohneLink{false};
+  static const UmbenennenAufrufe fuse{[](int, const char*, int, const char*, unsigned) {
+                                        errno = EINVAL;
+                                        return -1;
+                                      },
+                                      [](const char* von, const char* nach) {
+                                        if (ohneLink) {
+                                          errno = EPERM;
+                                          return -1;
+                                        }
+                                        return ::link(von, nach);
+                                      }};
+  UmbenennenAufrufeSetzen(&fuse);
+  struct Zurueck {
+    ~Zurueck() { UmbenennenAufrufeSetzen(nullptr); }
+  } zurueck;
+  App app;
+  app.starten();
+  for (int i = 0; i < 3; ++i) alt(Format("r%d.pdf", i), PDF + std::to_string(i));
+
+  ohneLink = true;
+  Mitschnitt m(app);
+  for (int i = 0; i < 2; ++i) app.ordnerEinlesen(W().string());
+  EXPECT_EQ(anzahl(app, "vorgang"), 0);
+  auto e = m.Von("zelto:importiert");
+  ASSERT_EQ(e.size(), 1u);
+  ASSERT_EQ(e[0]["meldungen"].size(), 3u);
+  for (const auto& ml : e[0]["meldungen"]) {
+    const std::string text = ml["text"];
+    EXPECT_NE(text.find("lokalen Festplatte"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Invalid"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Fehlernummer"), std::string::npos) << text;
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(fs::exists(W() / Format("r%d.pdf", i)));
+
+  ohneLink = false;
+  for (int i = 0; i < 3; ++i) altern(W() / Format("r%d.pdf", i), std::chrono::seconds(120));
+  for (int i = 0; i < 2; ++i) app.ordnerEinlesen(W().string());
+  EXPECT_EQ(anzahl(app, "vorgang"), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(fs::exists(W() / Format("r%d.pdf", i)));
+    EXPECT_TRUE(fs::exists(W() / "importiert" / Format("r%d.pdf", i)));
+  }
+  // Every claim completed: none of the records stayed unfinished.
+  for (const auto& d : fs::directory_iterator(W() / ".zelto-ansprueche"))
+    EXPECT_NE(lesen(d.path()).find("\"vorgangId\""), std::string::npos) << d.path();
+}
+
+// Names in another encoding (Latin-1 from an old scanner, any bytes Linux
+// allows): a PDF is imported and its audit entry keeps the exact name; a
+// foreign file is announced once, also across starts; a data folder whose
+// path is no UTF-8 imports as well.
+TEST_F(OrdnerTest, NamenInJederKodierung) {
+  const std::string latin1 = "Rechnung-M\xfcller.pdf", roh = "\xff\xfe-ungueltig.pdf";
+  alt(latin1, PDF + "1");
+  alt(roh, PDF + "2");
+  alt("b-danach.pdf", PDF + "3");
+  alt("notiz-\xe4.txt", "Text");
+  alt("notiz.txt", "Text 2");
+  for (int start = 0; start < 2; ++start) {
+    App app;
+    app.starten();
+    Mitschnitt m(app);
+    for (int i = 0; i < 2; ++i) app.ordnerEinlesen(W().string());
+    if (start == 0) {
+      EXPECT_EQ(anzahl(app, "vorgang"), 3);
+      EXPECT_TRUE(fs::exists(W() / "importiert" / latin1));
+      EXPECT_TRUE(fs::exists(W() / "importiert" / roh));
+      std::set<std::string> original;
+      for (const auto& e : protokollVon(app, "ordner_import"))
+        if (e.Details.contains("dateiOriginal")) original.insert(BytesAusText(e.Details["dateiOriginal"].get<std::string>()));
+      EXPECT_EQ(original, (std::set<std::string>{latin1, roh, "notiz-\xe4.txt"}));
+      EXPECT_TRUE(fs::exists(wurzel / "ordner-gemeldet.json"));
+    } else {
+      EXPECT_TRUE(m.Von("zelto:importiert").empty()) << "announced again";
+    }
+  }
+
+  setenv("LOCALAPPDATA", (t.pfad / "lokal-\xe9t\xe9").c_str(), 1);
+  App b;
+  b.starten();
+  alt("c-\xe9.pdf", PDF + "4");
+  for (int i = 0; i < 2; ++i) b.ordnerEinlesen(W().string());
+  EXPECT_EQ(anzahl(b, "vorgang"), 1);
+  EXPECT_TRUE(fs::exists(W() / "importiert" / "c-\xe9.pdf"));
+}
+
+// A claim has a way out. A record another data area began and did not finish
+// (that data area not running the import: its lock is free) keeps the file
+// for a bounded time and says until when; after that the next data area
+// takes it over, once, with the reason in the message and the audit entry
+// and the old record kept aside. A record that cannot be read (empty,
+// garbage, a folder, a FIFO, a link) is no claim; a finished one naming a
+// case its data area of this machine does not hold neither. A hard link of
+// an imported file is no re-take.
+TEST_F(OrdnerTest, AnspruchMitAusweg) {
+  std::string datenA;
+  {
+    App a;
+    a.starten();
+    datenA = a.stand()->orte.Daten;
+  }
+  const anspruch::Bereich bereichA = anspruch::BereichVon(datenA, "Firma A");
+  const fs::path buch = W() / anspruch::Ordnername;
+  fs::create_directories(buch);
+  auto shaVon = [](const fs::path& p) {
+    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    auto sha = anspruch::Pruefsumme(fd, static_cast<int64_t>(fs::file_size(p)));
+    ::close(fd);
+    return sha.value();
+  };
+  auto vermerk = [&](const std::string& name, int64_t vorgangId, int64_t alter) {
+    fs::path p = alt(name, PDF + name);
+    Json j{{"bereich", bereichA.kennung}, {"name", bereichA.name}, {"datenordner", bereichA.ordner},
+           {"sha256", shaVon(p)},         {"datei", name},         {"seit", ::time(nullptr) - alter}};
+    if (vorgangId != 0) j["vorgangId"] = vorgangId;
+    schreiben(buch / (shaVon(p) + ".json"), j.dump());
+    return buch / (shaVon(p) + ".json");
+  };
+  vermerk("offen-alt.pdf", 0, 2 * anspruch::UebernahmeNachSekunden);
+  vermerk("offen-jung.pdf", 0, 60);
+  vermerk("gefaelscht.pdf", 4711, 60);
+  schreiben(vermerk("leer.pdf", 0, 0), "");
+  schreiben(vermerk("muell.pdf", 0, 0), "{\"bereich\": 4294967297}");
+  fs::path ordner = vermerk("ordner.pdf", 0, 0);
+  fs::remove(ordner);
+  fs::create_directories(ordner / "drin");
+  fs::path fifo = vermerk("fifo.pdf", 0, 0);
+  fs::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  fs::path verweis = vermerk("verweis.pdf", 0, 0);
+  fs::remove(verweis);
+  fs::create_symlink("/dev/zero", verweis);
+
+  setenv("LOCALAPPDATA", (t.pfad / "lokal2").c_str(), 1);
+  App b;
+  b.starten();
+  Mitschnitt m(b);
+  for (int i = 0; i < 2; ++i) b.ordnerEinlesen(W().string());
+  EXPECT_EQ(anzahl(b, "vorgang"), 7);
+  auto e = m.Von("zelto:importiert");
+  ASSERT_EQ(e.size(), 1u);
+  std::map<std::string, std::string> texte;
+  for (const auto& ml : e[0]["meldungen"]) texte[ml["datei"]] = ml["text"];
+  ASSERT_EQ(texte.size(), 8u);
+  for (const auto& [datei, text] : texte) {
+    SCOPED_TRACE(datei);
+    if (datei == "offen-jung.pdf") {
+      EXPECT_TRUE(fs::exists(W() / datei));
+      EXPECT_NE(text.find("übernimmt dieser Datenbereich die Datei"), std::string::npos) << text;
+      continue;
+    }
+    EXPECT_TRUE(fs::exists(W() / "importiert" / datei));
+    EXPECT_NE(text.find("Dieser Datenbereich hat die Datei deshalb übernommen"), std::string::npos) << text;
+    EXPECT_NE(text.find("abgeloest"), std::string::npos) << text;
+  }
+  EXPECT_NE(texte["gefaelscht.pdf"].find("Vorgang 4711"), std::string::npos);
+  EXPECT_NE(texte["offen-alt.pdf"].find("\"Firma A\""), std::string::npos);
+  int uebernommen = 0;
+  for (const auto& x : protokollVon(b, "ordner_import")) uebernommen += x.Details.contains("uebernommen");
+  EXPECT_EQ(uebernommen, 7);
+  EXPECT_EQ(std::distance(fs::directory_iterator(buch / anspruch::AbgeloestOrdner), fs::directory_iterator()), 7);
+  EXPECT_TRUE(fs::is_directory(buch / anspruch::AbgeloestOrdner / (shaVon(W() / "importiert" / "ordner.pdf") + ".1.json") / "drin"));
+
+  // Once: the next scans take nothing again and audit nothing more.
+  for (int i = 0; i < 2; ++i) b.ordnerEinlesen(W().string());
+  EXPECT_EQ(anzahl(b, "vorgang"), 7);
+  EXPECT_EQ(protokollVon(b, "ordner_import").size(), 8u);
+
+  // A hard link of an imported file dropped again: a known content, not a
+  // re-take of an interrupted import.
+  ASSERT_EQ(::link((W() / "importiert" / "leer.pdf").c_str(), (W() / "link.pdf").c_str()), 0);
+  altern(W() / "link.pdf");
+  Mitschnitt m2(b);
+  for (int i = 0; i < 2; ++i) b.ordnerEinlesen(W().string());
+  auto e2 = m2.Von("zelto:importiert");
+  ASSERT_EQ(e2.size(), 1u);
+  const std::string link = e2[0]["meldungen"][0]["text"];
+  EXPECT_EQ(link.find("Unterbrechung"), std::string::npos) << link;
+  EXPECT_EQ(anzahl(b, "vorgang"), 7);
+}
+
+// Finished records long past whose file has left the folder are removed
+// when the loop starts; young ones, unfinished ones and those whose file is
+// still there stay.
+TEST_F(OrdnerTest, AlteFertigeVermerkeGehen) {
+  const fs::path buch = W() / anspruch::Ordnername;
+  fs::create_directories(buch);
+  schreiben(W() / "noch-da.pdf", "x");
+  struct stat da {};
+  ASSERT_EQ(::stat((W() / "noch-da.pdf").c_str(), &da), 0);
+  auto vermerk = [&](const std::string& sha, const std::string& datei, int64_t vorgangId, int tage, uint64_t ino) {
+    Json j{{"bereich", "b"}, {"name", "B"}, {"datenordner", "/x"}, {"sha256", sha}, {"datei", datei}, {"knoten", ino}};
+    if (vorgangId) j["vorgangId"] = vorgangId;
+    fs::path p = buch / (sha + ".json");
+    schreiben(p, j.dump());
+    altern(p, std::chrono::hours(24 * tage));
+    return p;
+  };
+  fs::path alt = vermerk("a", "weg.pdf", 1, 200, 1);
+  fs::path jung = vermerk("b", "weg.pdf", 2, 10, 1);
+  fs::path offen = vermerk("c", "weg.pdf", 0, 200, 1);
+  fs::path da2 = vermerk("d", "noch-da.pdf", 3, 200, static_cast<uint64_t>(da.st_ino));
+  anspruch::Aufraeumen(W().string());
+  EXPECT_FALSE(fs::exists(alt));
+  EXPECT_TRUE(fs::exists(jung));
+  EXPECT_TRUE(fs::exists(offen));
+  EXPECT_TRUE(fs::exists(da2));
 }
 
 TEST(Verschieben, ErsetztNieUndFolgtKeinemVerweis) {

@@ -2,6 +2,8 @@
 // What backup, restore and reset share: the stamp of their folders, the
 // forced removal of a working folder, the integrity check of a database file
 // and the recorded moves of one exchange of files.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -28,8 +30,13 @@ std::string sicherungsArbeitsordner(const std::string& daten);
 // The data area's work folder of an export: its database snapshot, and a
 // note naming the part file beside the target, live there while it runs.
 std::string exportArbeitsordner(const std::string& daten);
-// What a killed export left: its part file beside the target (when it still
-// is a plain file) and its work folder.
+// The note of an export's part file: its path, and once it is open its
+// device and inode.
+std::string teilVermerk(const std::string& teil, const struct stat* st);
+// What a killed export left: its part file beside the target (the very file
+// the note names by device and inode, of this user, still a plain file named
+// "….teil") and its work folder; a link in the work folder's place is
+// removed itself and nothing it names is touched.
 void exportResteEntfernen(const std::string& daten);
 // Earlier versions wrote a backup's snapshot into the per-user temp folder
 // and unpacked every checked backup into the system's temp folder; what a
@@ -41,7 +48,8 @@ extern const char* const kDatenbereichBelegt;
 Ergebnis<int64_t> letzterEintrag(const std::string& datenbank);
 // Whether the log holds an entry of `aktion` with an id above `nach`.
 bool eingetragen(store::Abfrager& db, int64_t nach, const std::string& aktion);
-// Makes everything reachable writable and removes the folder; errors ignored.
+// Removes the folder with what it holds (read-only folders of this user made
+// writable first), never following a link; errors ignored.
 void loeschenErzwungen(const std::string& pfad);
 // "PRAGMA integrity_check" on a separate connection: its first row "ok" or
 // that row as the error.

@@ -4,6 +4,7 @@
 #include <argon2.h>
 #include <openssl/evp.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include "internal/appdirs/appdirs.h"
 #include "internal/basis/format.h"
 #include "internal/mandant/mandant.h"
+#include "internal/pdfwerk/testpdf.h"
 #include "plattform/skript_dialoge.h"
 
 namespace zelto::app {
@@ -312,6 +314,90 @@ TEST_F(SicherungApp, NichtsAusserhalbDesDatenbereichs) {
   EXPECT_FALSE(fs::exists(t.pfad / "tmp" / "zelto-pruefen-abc"));
 }
 
+// The start's clean-ups stay inside the data area whatever a kill or a
+// stranger left there: work folders that are links, a note naming a file of
+// the user or a folder elsewhere, an orphan that is a link, a set-aside
+// folder that is a link or a file, state files that are a device or a FIFO.
+// Nothing outside changes, and the start does not block.
+TEST_F(SicherungApp, AufraeumenBleibtImDatenbereich) {
+  const fs::path draussen = t.pfad / "draussen";
+  schreiben(draussen / "brief.txt", "privat");
+  schreiben(draussen / "alt" / "zelto.db", "fremd");
+  schreiben(draussen / "rechnung.zip.teil", "nicht löschen");
+  fs::create_directories(draussen / "leer");
+  fs::permissions(draussen / "brief.txt", fs::perms(0640));
+  auto unveraendert = [&] {
+    EXPECT_EQ(lesen(draussen / "brief.txt"), "privat");
+    EXPECT_EQ(fs::status(draussen / "brief.txt").permissions(), fs::perms(0640));
+    EXPECT_EQ(fs::status(draussen).permissions() & fs::perms::all, fs::perms(0755));
+    EXPECT_EQ(lesen(draussen / "alt" / "zelto.db"), "fremd");
+    EXPECT_EQ(lesen(draussen / "rechnung.zip.teil"), "nicht löschen");
+    EXPECT_TRUE(fs::is_empty(draussen / "leer"));
+  };
+  fs::permissions(draussen, fs::perms(0755));
+  schreiben(t.pfad / "eingang" / "notiz.txt", "kein PDF");
+  fs::path daten;
+  {
+    App app;
+    app.starten();
+    importiere(app, "a.pdf", PDF);
+    daten = app.stand()->orte.Daten;
+  }
+  const fs::path archiv = daten / "archiv";
+  // Round 1: links everywhere.
+  fs::create_directory_symlink(draussen, daten / "export-arbeit");
+  fs::create_directory_symlink(draussen, daten / "sicherung-arbeit");
+  fs::create_directory_symlink(draussen / "leer", daten / "archiv-beiseite");
+  fs::create_directories(archiv / "zz");
+  fs::create_symlink(draussen / "brief.txt", archiv / "zz" / "verweis.pdf");
+  schreiben(archiv / "zz" / "verwaist.pdf", "verwaist");
+  schreiben(daten / hilfe::kWiederherstellungsvermerk,
+            Json{{"stand", "tauschen"}, {"beiseite", (draussen / "alt").string()}}.dump());
+  fs::create_symlink("/dev/zero", daten / "ordner-gemeldet.json");
+  {
+    App app;
+    app.starten();
+    ASSERT_TRUE(app.stand()->db);
+    unveraendert();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(daten / "export-arbeit")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(daten / "sicherung-arbeit")));
+    EXPECT_TRUE(fs::is_symlink(daten / "archiv-beiseite.kein-ordner-1"));
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(daten / "archiv-beiseite")));
+    EXPECT_EQ(lesen(daten / "archiv-beiseite" / "zz" / "verwaist.pdf"), "verwaist");
+    EXPECT_TRUE(fs::is_symlink(daten / "archiv-beiseite" / "zz" / "verweis.pdf"));
+    const auto beginn = std::chrono::steady_clock::now();
+    app.ordnerEinlesen((t.pfad / "eingang").string());
+    EXPECT_LT(std::chrono::steady_clock::now() - beginn, std::chrono::seconds(2));
+  }
+  // Round 2: a note naming a file outside, the set-aside folder a plain
+  // file, the announced files' list a FIFO.
+  fs::create_directories(daten / "export-arbeit");
+  schreiben(daten / "export-arbeit" / "teil.pfad", (draussen / "rechnung.zip.teil").string() + "\n");
+  fs::remove_all(daten / "archiv-beiseite");
+  schreiben(daten / "archiv-beiseite", "eine Datei");
+  schreiben(archiv / "zz" / "zweites.pdf", "verwaist 2");
+  fs::remove(daten / "ordner-gemeldet.json");
+  ASSERT_EQ(::mkfifo((daten / "ordner-gemeldet.json").c_str(), 0600), 0);
+  {
+    App app;
+    app.starten();
+    ASSERT_TRUE(app.stand()->db);
+    unveraendert();
+    EXPECT_FALSE(fs::exists(daten / "export-arbeit"));
+    EXPECT_EQ(lesen(daten / "archiv-beiseite.kein-ordner-2"), "eine Datei");
+    EXPECT_EQ(lesen(daten / "archiv-beiseite" / "zz" / "zweites.pdf"), "verwaist 2");
+    const auto beginn = std::chrono::steady_clock::now();
+    app.ordnerEinlesen((t.pfad / "eingang").string());
+    EXPECT_LT(std::chrono::steady_clock::now() - beginn, std::chrono::seconds(2));
+    EXPECT_EQ(protokollVon(app, "archiv_beiseitegelegt").size(), 3u);
+  }
+  // A third start finds nothing left to do.
+  App app;
+  app.starten();
+  EXPECT_EQ(protokollVon(app, "archiv_beiseitegelegt").size(), 3u);
+  unveraendert();
+}
+
 // A chosen name at the file system's limit: the extension and the part
 // file's suffix do not make the backup fail; the name is shortened.
 TEST_F(SicherungApp, LangerNameWirdGekuerzt) {
@@ -502,6 +588,62 @@ TEST_F(SicherungApp, ZuruecksetzenVerliertKeineGleichzeitigenSchreibvorgaenge) {
                 ->Ganz(0),
             gesendet);
   EXPECT_TRUE((*rufe(app, "ArchivPruefen"))["abweichungen"].empty());
+  intakt(app);
+}
+
+// While the data area is exchanged (a restore, a reset) no change is taken
+// that the next moment would undo: a release, an output, a save and an import
+// through the page are refused with the reason, the watched folder leaves its
+// files; afterwards everything goes through again.
+TEST_F(SicherungApp, AustauschNimmtKeineAenderungAn) {
+  App app;
+  app.starten();
+  resetPasswort(app);
+  importiere(app, "a.pdf", PDF);
+  std::string s = sichern(app, (t.pfad / "s.zelto-sicherung").string())["pfad"];
+  const fs::path eingang = t.pfad / "eingang";
+  // A whole PDF, as the watched folder takes it.
+  schreiben(eingang / "neu.pdf",
+            pdfwerk::test::PDF({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>"}));
+  altern(eingang / "neu.pdf");
+  std::vector<std::pair<std::string, Ergebnis<Json>>> waehrend;
+  app.SetzeSchrittHaken([&](const std::string& schritt) {
+    if (schritt != "wiederherstellung_protokolliert" && schritt != "zuruecksetzen_protokolliert") return;
+    for (const auto& [name, args] :
+         std::vector<std::pair<std::string, Json>>{{"Freigeben", Json::array({1, 1})},
+                                                   {"Ausgeben", Json::array({1})},
+                                                   {"FirmaSpeichern", Json::array({Json::object()})},
+                                                   {"PDFImportieren", Json::array()},
+                                                   {"MandantWechseln", Json::array({1})},
+                                                   {"SicherungWiederherstellen", Json::array({s, PW, false})}})
+      waehrend.emplace_back(name, rufe(app, name, args));
+    for (int i = 0; i < 2; ++i) app.ordnerEinlesen(eingang.string());
+  });
+  for (const auto& [name, args] :
+       std::vector<std::pair<std::string, Json>>{{"SicherungWiederherstellen", Json::array({s, PW, false})},
+                                                 {"Zuruecksetzen",
+                                                  Json::array({"Hersteller-1", Json{{"einstellungen", true}}})}}) {
+    SCOPED_TRACE(name);
+    waehrend.clear();
+    auto r = rufe(app, name, args);
+    ASSERT_TRUE(r) << r.error().Text();
+    ASSERT_EQ(waehrend.size(), 6u);
+    for (const auto& [methode, w] : waehrend) {
+      ASSERT_FALSE(w) << methode;
+      EXPECT_TRUE(w.error().Text().starts_with("Gerade wird der Datenbereich ausgetauscht")) << w.error().Text();
+      EXPECT_NE(w.error().Text().find("wiederholen"), std::string::npos);
+    }
+    EXPECT_TRUE(fs::exists(eingang / "neu.pdf"));
+    EXPECT_EQ(anzahl(app, "vorgang"), 1);
+  }
+  app.SetzeSchrittHaken(nullptr);
+  auto danach = rufe(app, "PDFImportieren");
+  ASSERT_FALSE(danach);
+  EXPECT_FALSE(danach.error().Text().starts_with("Gerade wird")) << danach.error().Text();
+  for (int i = 0; i < 2; ++i) app.ordnerEinlesen(eingang.string());
+  EXPECT_FALSE(fs::exists(eingang / "neu.pdf"));
+  EXPECT_EQ(anzahl(app, "vorgang"), 2);
   intakt(app);
 }
 

@@ -18,6 +18,7 @@
 #include "internal/basis/format.h"
 #include "internal/basis/ordner.h"
 #include "internal/basis/schreiben.h"
+#include "internal/basis/umbenennen.h"
 #include "internal/basis/utf8.h"
 #include "internal/protokoll/protokoll.h"
 
@@ -90,9 +91,12 @@ class Pruefsumme {
 };
 
 // The checksum of a file on disk; errno is the error's code.
+// Archived files are plain files: a link in the archive folder is never
+// followed, a FIFO or device never read.
 Ergebnis<std::string> dateiPruefsumme(const fs::path& pfad, std::string* inhalt = nullptr) {
-  Fd fd(::open(pfad.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  Fd fd(::open(pfad.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
   if (fd.get() < 0) return Fehlschlag(SystemFehler(errno));
+  if (struct stat st {}; ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return Fehlschlag(SystemFehler(EINVAL));
   Pruefsumme summe;
   // Not zeroed: only what was read is used.
   auto puffer = std::make_unique_for_overwrite<char[]>(Puffergroesse);
@@ -125,13 +129,8 @@ void ordnerSynchronisieren(const fs::path& ordner) {
 
 // Moves `von` to `nach` unless something exists there already (then EEXIST).
 // Never replaces a file; filesystems without renameat2 get link + unlink.
-int verschiebenOhneErsetzen(const fs::path& von, const fs::path& nach) {
-  if (::renameat2(AT_FDCWD, von.c_str(), AT_FDCWD, nach.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  int e = errno;
-  if (e != EINVAL && e != ENOSYS && e != ENOTSUP) return e;
-  if (::link(von.c_str(), nach.c_str()) != 0) return errno;
-  ::unlink(von.c_str());
-  return 0;
+Ergebnis<bool> verschiebenOhneErsetzen(const fs::path& von, const fs::path& nach) {
+  return UmbenennenOhneErsetzen(von.string(), nach.string());
 }
 
 Datei dateiAusZeile(const store::Zeile& z) {
@@ -318,14 +317,13 @@ struct Speichern {
     const bool neuerOrdner = ::stat(ziel.parent_path().c_str(), &vorher) != 0;
     if (auto o = ordnerAnlegen(ziel.parent_path(), 0755); !o) return Fehlschlag(o.error());
 
-    int e = verschiebenOhneErsetzen(temp, ziel);
-    if (e == EEXIST) {
+    auto v = verschiebenOhneErsetzen(temp, ziel);
+    if (!v) return Fehlschlag(Fehlerf("archiv: Datei kann nicht abgelegt werden: %w", v.error()));
+    if (!*v) {
       // An unregistered leftover of an earlier run: adopted only when its
       // content is exactly this content.
       auto alt = dateiPruefsumme(ziel);
       if (!alt || *alt != sha) return Fehlschlag(Fehlerf("Archivdatei %s ist beschädigt", d.Ablage));
-    } else if (e != 0) {
-      return Fehlschlag(Fehlerf("archiv: Datei kann nicht abgelegt werden: %w", SystemFehler(e)));
     } else {
       behalten = true;
       ordnerSynchronisieren(ziel.parent_path());
@@ -544,6 +542,22 @@ Ergebnis<Pruefbericht> Dienst::Pruefen() const {
 
 fs::path Dienst::BeiseiteOrdner() const { return Ordner.parent_path() / "archiv-beiseite"; }
 
+Ergebnis<> Dienst::beiseiteBereiten() const {
+  const fs::path b = BeiseiteOrdner();
+  struct stat st {};
+  if (::lstat(b.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return {};
+  // Something else under the folder's name (a file, a link that would lead
+  // the orphans out of the data area): moved aside within the data folder
+  // under a name of its own, once, and a folder made in its place.
+  for (int n = 1; n <= 99; ++n) {
+    const fs::path anders = b.parent_path() / Format("archiv-beiseite.kein-ordner-%d", n);
+    auto v = verschiebenOhneErsetzen(b, anders);
+    if (!v) return Fehlschlag(Fehlerf("archiv: %q kann nicht beiseitegelegt werden: %w", b.string(), v.error()));
+    if (*v) return ordnerAnlegen(b, 0700);
+  }
+  return Fehlschlag(Fehlerf("archiv: %q ist kein Ordner", b.string()));
+}
+
 Ergebnis<std::vector<std::string>> Dienst::Beiseitelegen(store::Transaktion& tx) const {
   auto zeilen = tx.Query("SELECT ablage FROM archiv_datei");
   if (!zeilen) return Fehlschlag(zeilen.error());
@@ -556,20 +570,31 @@ Ergebnis<std::vector<std::string>> Dienst::Beiseitelegen(store::Transaktion& tx)
   if (!lauf) return Fehlschlag(lauf.error());
   std::vector<std::string> gelegt;
   const zeit::Zeitpunkt t = jetzt();
+  if (!verwaist.empty())
+    if (auto b = beiseiteBereiten(); !b) return Fehlschlag(b.error());
   for (const auto& rel : verwaist) {
     const fs::path von = Ordner / fs::path(rel), nach = BeiseiteOrdner() / fs::path(rel);
     if (auto o = ordnerAnlegen(nach.parent_path(), 0700); !o) return Fehlschlag(o.error());
-    int e = verschiebenOhneErsetzen(von, nach);
-    if (e == EEXIST) {
+    // Every level below the data folder a folder of its own, no link out of it.
+    for (fs::path stufe = nach.parent_path(); stufe != BeiseiteOrdner().parent_path(); stufe = stufe.parent_path()) {
+      struct stat st {};
+      if (::lstat(stufe.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return Fehlschlag(Fehlerf("archiv: %s kann nicht beiseitegelegt werden: %q ist kein Ordner", rel,
+                                  stufe.string()));
+      if (stufe == BeiseiteOrdner()) break;
+    }
+    auto v = verschiebenOhneErsetzen(von, nach);
+    if (!v) return Fehlschlag(Fehlerf("archiv: %s kann nicht beiseitegelegt werden: %w", rel, v.error()));
+    if (!*v) {
       // Set aside before already (the same name is the same content): the
       // copy in the archive folder is a second one.
       auto a = dateiPruefsumme(von), b = dateiPruefsumme(nach);
       if (!a || !b || *a != *b) continue;
-      ::chmod(von.c_str(), 0600);
-      e = ::unlink(von.c_str()) == 0 ? 0 : errno;
+      // Read-only as archived; dateiPruefsumme opened it as a plain file.
+      ::fchmodat(AT_FDCWD, von.c_str(), 0600, 0);
+      if (::unlink(von.c_str()) != 0)
+        return Fehlschlag(Fehlerf("archiv: %s kann nicht beiseitegelegt werden: %w", rel, SystemFehler(errno)));
     }
-    if (e != 0)
-      return Fehlschlag(Fehlerf("archiv: %s kann nicht beiseitegelegt werden: %w", rel, SystemFehler(e)));
     ordnerSynchronisieren(nach.parent_path());
     ordnerSynchronisieren(von.parent_path());
     protokoll::Eintrag eintrag;

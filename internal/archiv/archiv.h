@@ -136,6 +136,9 @@ class Dienst {
 
  private:
   zeit::Zeitpunkt jetzt() const;
+  // The set-aside folder a real folder: anything else under its name is
+  // moved aside within the data folder first.
+  Ergebnis<> beiseiteBereiten() const;
 };
 
 }  // namespace zelto::archiv

@@ -17,6 +17,8 @@
 #include "internal/basis/format.h"
 #include "internal/basis/json.h"
 #include "internal/basis/ordner.h"
+#include "internal/basis/umbenennen.h"
+#include "internal/basis/utf8.h"
 #include "internal/basis/zeit.h"
 
 namespace zelto {
@@ -105,6 +107,79 @@ TEST(Json, FehlerStattAusnahme) {
   EXPECT_FALSE(JsonText(j));
   JsonSortiert s = {{"b", 1}, {"a", int64_t{9007199254740993}}};
   EXPECT_EQ(*JsonText(s), "{\"a\":9007199254740993,\"b\":1}");
+}
+
+// Any byte string is written and read back exactly: invalid bytes and the
+// escape characters themselves; valid UTF-8 is unchanged.
+TEST(Json, JedeBytefolgeUmkehrbar) {
+  for (std::string s : {std::string("Rechnung-M\xfcller.pdf"), std::string("\xff\xfe-ungueltig.pdf"),
+                        std::string("Müller.pdf"), std::string("priv-\xee\xbe\x80-\xee\xbf\xbf.pdf"),
+                        std::string("\xee\xbe"), std::string("a\0b", 3), std::string("\xc3"), std::string()}) {
+    const std::string t = BytesAlsText(s);
+    EXPECT_TRUE(IstUtf8(t)) << t;
+    EXPECT_EQ(BytesAusText(t), s);
+    // The writer never fails; a text that is no UTF-8 comes back exactly.
+    Json j = {{"datei", s}, {s, 1}};
+    auto zurueck = JsonLesen(JsonSchreiben(j));
+    ASSERT_TRUE(zurueck) << s;
+    if (!IstUtf8(s)) {
+      EXPECT_EQ(BytesAusText((*zurueck)["datei"].get<std::string>()), s);
+    }
+  }
+  EXPECT_EQ(BytesAlsText("Müller.pdf"), "Müller.pdf");
+  EXPECT_EQ(JsonSchreiben(JsonSortiert{{"a", "ä"}}), "{\"a\":\"ä\"}");
+}
+
+// Renaming without replacing on every file system: where RENAME_NOREPLACE is
+// refused a hard link does it; where both are refused the error is German
+// and names a way out.
+TEST(Umbenennen, OhneErsetzenAufJedemDateisystem) {
+  namespace fs = std::filesystem;
+  char muster[] = "/tmp/zelto-umbenennen-XXXXXX";
+  ASSERT_NE(::mkdtemp(muster), nullptr);
+  struct Weg {
+    fs::path pfad;
+    ~Weg() { fs::remove_all(pfad); }
+  } t{muster};
+  static int linkFehler = 0;
+  static const UmbenennenAufrufe ohne{[](int, const char*, int, const char*, unsigned) {
+                                        errno = EINVAL;
+                                        return -1;
+                                      },
+                                      [](const char* von, const char* nach) {
+                                        if (linkFehler != 0) {
+                                          errno = linkFehler;
+                                          return -1;
+                                        }
+                                        return ::link(von, nach);
+                                      }};
+  struct Zurueck {
+    ~Zurueck() { UmbenennenAufrufeSetzen(nullptr); }
+  } zurueck;
+  for (const UmbenennenAufrufe* a : {static_cast<const UmbenennenAufrufe*>(nullptr), &ohne}) {
+    UmbenennenAufrufeSetzen(a);
+    const fs::path von = t.pfad / "von", nach = t.pfad / "nach", belegt = t.pfad / "belegt";
+    std::ofstream(von) << "1";
+    std::ofstream(belegt) << "alt";
+    EXPECT_EQ(UmbenennenOhneErsetzen(von, belegt.string()).value(), false);
+    EXPECT_TRUE(fs::exists(von));
+    EXPECT_EQ(UmbenennenOhneErsetzen(von, nach.string()).value(), true);
+    EXPECT_FALSE(fs::exists(von));
+    EXPECT_TRUE(fs::exists(nach));
+    fs::remove(nach);
+    fs::remove(belegt);
+  }
+  UmbenennenAufrufeSetzen(&ohne);
+  std::ofstream(t.pfad / "x") << "1";
+  for (int e : {EPERM, EOPNOTSUPP}) {
+    linkFehler = e;
+    auto r = UmbenennenOhneErsetzen(t.pfad / "x", (t.pfad / "y").string());
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().Ist(ErrOhneErsetzenNichtMoeglich));
+    EXPECT_NE(r.error().Text().find("lokalen Festplatte"), std::string::npos) << r.error().Text();
+  }
+  EXPECT_TRUE(fs::exists(t.pfad / "x"));
+  EXPECT_FALSE(fs::exists(t.pfad / "y"));
 }
 
 // The field readers of stored records: absent and null keep the target,

@@ -56,6 +56,9 @@ Fehler SystemFehler(int e) {
     case EHOSTUNREACH: text = "Rechner nicht erreichbar"; break;
     case ECONNRESET: text = "Verbindung von der Gegenseite getrennt"; break;
     case EPIPE: text = "Verbindung unterbrochen"; break;
+    case EINVAL: text = "Das System lehnt diesen Schritt als ungültig ab"; break;
+    case ENOSYS:
+    case EOPNOTSUPP: text = "Das Dateisystem unterstützt diesen Schritt nicht"; break;
     default: {
       // Untranslated: the same in every locale.
       const char* d = ::strerrordesc_np(e);

@@ -146,6 +146,12 @@ constexpr Nummer kNummern[] = {
     {ESTALE, kGetrennt},
     {ENODEV, kGetrennt},
     {ENXIO, kGetrennt},
+    {EOPNOTSUPP,
+     "Das Dateisystem dieses Ordners (etwa ein Netz- oder eingebundenes Laufwerk) unterstützt diesen Schritt nicht. "
+     "Bitte einen Ordner auf einer lokalen Festplatte wählen."},
+    {ENOSYS,
+     "Das Dateisystem dieses Ordners (etwa ein Netz- oder eingebundenes Laufwerk) unterstützt diesen Schritt nicht. "
+     "Bitte einen Ordner auf einer lokalen Festplatte wählen."},
 };
 
 // The mail server's causes: TLS on the wrong port, its certificate, the way

@@ -1,5 +1,7 @@
 #include "internal/basis/json.h"
 
+#include <algorithm>
+#include <climits>
 #include <functional>
 #include <type_traits>
 #include <unordered_map>
@@ -8,6 +10,7 @@
 
 #include "internal/basis/ende.h"
 #include "internal/basis/format.h"
+#include "internal/basis/utf8.h"
 
 namespace zelto {
 
@@ -212,7 +215,88 @@ Ergebnis<std::string> schreiben(const J& j) {
     return Fehlschlag(Fehlerf("json: %w", Fehler(e.what())));
   }
 }
+
+// The escaped range: U+EF80 … U+EFFF, UTF-8 EE BE 80 … EE BF BF.
+constexpr uint32_t kFluchtBasis = 0xEF00;
+bool geflohen(uint32_t cp) { return cp >= kFluchtBasis + 0x80 && cp <= kFluchtBasis + 0xFF; }
+
+// Every string and key of `j` that is not valid UTF-8 replaced by its escaped
+// form (the value is a copy, the depth bounded by the caller).
+template <class J>
+J sicher(const J& j) {
+  if (j.is_string()) {
+    const auto& s = j.template get_ref<const typename J::string_t&>();
+    return IstUtf8(s) ? j : J(BytesAlsText(s));
+  }
+  if (j.is_array()) {
+    J aus = J::array();
+    for (const auto& w : j) aus.push_back(sicher(w));
+    return aus;
+  }
+  if (j.is_object()) {
+    J aus = J::object();
+    for (auto it = j.begin(); it != j.end(); ++it)
+      aus[IstUtf8(it.key()) ? it.key() : BytesAlsText(it.key())] = sicher(it.value());
+    return aus;
+  }
+  return j;
+}
+
+template <class J>
+std::string schreibenSicher(const J& j) {
+  try {
+    return j.dump();
+  } catch (const nlohmann::json::type_error&) {
+    // Invalid UTF-8 somewhere: written escaped. Anything else the library
+    // could refuse (nothing) would still end in the replacement below.
+  }
+  try {
+    return sicher(j).dump();
+  } catch (const std::exception&) {
+    return j.dump(-1, ' ', false, J::error_handler_t::replace);
+  }
+}
 }  // namespace
+
+std::string BytesAlsText(std::string_view s) {
+  std::string aus;
+  aus.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    uint32_t cp = 0;
+    const size_t n = Utf8Zeichen(s, i, cp);
+    if (n > 0 && !geflohen(cp)) {
+      aus.append(s.substr(i, n));
+      i += n;
+      continue;
+    }
+    // An invalid byte, or the bytes of a character of the escaped range.
+    for (size_t k = 0; k < std::max<size_t>(n, 1); ++k)
+      Utf8Anhaengen(aus, kFluchtBasis + static_cast<unsigned char>(s[i + k]));
+    i += std::max<size_t>(n, 1);
+  }
+  return aus;
+}
+
+std::string BytesAusText(std::string_view s) {
+  std::string aus;
+  aus.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    uint32_t cp = 0;
+    const size_t n = Utf8Zeichen(s, i, cp);
+    if (n > 0 && geflohen(cp)) {
+      aus.push_back(static_cast<char>(cp - kFluchtBasis));
+      i += n;
+      continue;
+    }
+    const size_t m = std::max<size_t>(n, 1);
+    aus.append(s.substr(i, m));
+    i += m;
+  }
+  return aus;
+}
+
+std::string JsonSchreiben(const Json& j) { return schreibenSicher(j); }
+std::string JsonSchreiben(const JsonSortiert& j) { return schreibenSicher(j); }
 
 Ergebnis<Json> JsonLesen(std::string_view text, std::string_view praefix) { return lesen<Json>(text, praefix); }
 Ergebnis<JsonSortiert> JsonSortiertLesen(std::string_view text, std::string_view praefix) {
@@ -255,6 +339,24 @@ Ergebnis<> JsonFelder::Ganz(const Json& j, const char* k, int64_t& ziel) const {
     return {};
   }
   return Fehlschlag(TypFehler(k, "eine ganze Zahl"));
+}
+
+Ergebnis<> JsonFelder::Ganz(const Json& j, const char* k, int& ziel) const {
+  int64_t wert = 0;
+  const Json* w = Feld(j, k);
+  if (!w) return {};
+  if (!Ganz(j, k, wert) || wert < INT_MIN || wert > INT_MAX)
+    return Fehlschlag(TypFehler(k, "eine ganze Zahl von -2147483648 bis 2147483647"));
+  ziel = static_cast<int>(wert);
+  return {};
+}
+
+Ergebnis<> JsonFelder::Zahl(const Json& j, const char* k, double& ziel) const {
+  const Json* w = Feld(j, k);
+  if (!w) return {};
+  if (!w->is_number()) return Fehlschlag(TypFehler(k, "eine Zahl"));
+  ziel = w->get<double>();
+  return {};
 }
 
 }  // namespace zelto

@@ -42,6 +42,21 @@ Ergebnis<JsonSortiert> JsonSortiertLesen(std::string_view text, std::string_view
 Ergebnis<std::string> JsonText(const Json& j);
 Ergebnis<std::string> JsonText(const JsonSortiert& j);
 
+// A byte string from outside (a file name or path: Linux allows any bytes
+// but "/" and NUL) as valid UTF-8 and back, without loss: each byte that is
+// no part of valid UTF-8 becomes the private-use character U+EF00 + byte
+// (U+EF80 … U+EFFF); the bytes of those characters themselves, where a name
+// really holds one, are escaped the same way. Valid UTF-8 without them is
+// unchanged. BytesAusText(BytesAlsText(s)) == s for every s.
+std::string BytesAlsText(std::string_view bytes);
+std::string BytesAusText(std::string_view text);
+
+// The one writer of stored JSON: compact text as JsonText, but a string or
+// key that is not valid UTF-8 is written as BytesAlsText gives it instead of
+// failing, so that a file name of another encoding never stops a record.
+std::string JsonSchreiben(const Json& j);
+std::string JsonSchreiben(const JsonSortiert& j);
+
 // Reads the optional fields of a JSON object into a record: a key that is
 // absent or null leaves the target as it is; a value of another type fails
 // with "<bereich>: %q muss … sein" naming the key. A whole number is an
@@ -57,6 +72,10 @@ class JsonFelder {
   Ergebnis<> Text(const Json& j, const char* k, std::string& ziel) const;
   Ergebnis<> Wahr(const Json& j, const char* k, bool& ziel) const;
   Ergebnis<> Ganz(const Json& j, const char* k, int64_t& ziel) const;
+  // An integer of the int range: 4294967297 is no page 1.
+  Ergebnis<> Ganz(const Json& j, const char* k, int& ziel) const;
+  // Any finite number.
+  Ergebnis<> Zahl(const Json& j, const char* k, double& ziel) const;
 
   // "<bereich>: %q muss <erwartet> sein".
   Fehler TypFehler(std::string_view k, std::string_view erwartet) const;

@@ -40,32 +40,18 @@ const Json* feld(const Json& j, const char* schluessel) {
   return &*it;
 }
 
-void lies(const Json& j, const char* schluessel, std::string& ziel) {
-  const Json* w = feld(j, schluessel);
-  if (!w) return;
-  if (!w->is_string()) falscherTyp(*w, schluessel, "ein Text");
-  ziel = w->get_ref<const std::string&>();
-}
+// Every field through the one strict reader of stored records; its refusal
+// (wrong type, out of range, naming the field) becomes the type_error.
+const JsonFelder kFelder("rechnung");
 
-void lies(const Json& j, const char* schluessel, bool& ziel) {
-  const Json* w = feld(j, schluessel);
-  if (!w) return;
-  if (!w->is_boolean()) falscherTyp(*w, schluessel, "wahr oder falsch");
-  ziel = w->get<bool>();
-}
-
-void lies(const Json& j, const char* schluessel, int& ziel) {
-  const Json* w = feld(j, schluessel);
-  if (!w) return;
-  if (!w->is_number_integer()) falscherTyp(*w, schluessel, "eine ganze Zahl");
-  ziel = w->get<int>();
-}
-
-void lies(const Json& j, const char* schluessel, double& ziel) {
-  const Json* w = feld(j, schluessel);
-  if (!w) return;
-  if (!w->is_number()) falscherTyp(*w, schluessel, "eine Zahl");
-  ziel = w->get<double>();
+template <class T>
+void lies(const Json& j, const char* schluessel, T& ziel) {
+  Ergebnis<> r;
+  if constexpr (std::is_same_v<T, std::string>) r = kFelder.Text(j, schluessel, ziel);
+  else if constexpr (std::is_same_v<T, bool>) r = kFelder.Wahr(j, schluessel, ziel);
+  else if constexpr (std::is_same_v<T, double>) r = kFelder.Zahl(j, schluessel, ziel);
+  else r = kFelder.Ganz(j, schluessel, ziel);
+  if (!r) throw nlohmann::detail::type_error::create(302, r.error().Text(), &j);
 }
 
 template <class T>

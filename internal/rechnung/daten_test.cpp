@@ -118,6 +118,25 @@ TEST(DatenJson, FalscheTypenSindFehlerKeineAusnahmen) {
   EXPECT_NE(d.error().Text().find("\"netto\""), std::string::npos) << d.error().Text();
 }
 
+// The stored record's numbers are read strictly: a page beyond the int range
+// is refused naming its field, not taken as its lower 32 bits.
+TEST(DatenJson, ZahlenAusserhalbDesBereichsSindFehler) {
+  for (std::string_view text : {R"({"seite": 4294967297, "x": 1})", R"({"seite": -4294967295})",
+                                R"({"seite": 1.0})", R"({"seite": 18446744073709551615})"}) {
+    Box b;
+    try {
+      from_json(Json::parse(text), b);
+      ADD_FAILURE() << text << " gelesen als Seite " << b.seite;
+    } catch (const nlohmann::json::type_error& e) {
+      EXPECT_NE(std::string(e.what()).find("rechnung: \"seite\" muss eine ganze Zahl"), std::string::npos) << e.what();
+    }
+  }
+  Box b;
+  from_json(Json::parse(R"({"seite": 2147483647, "x": 1.5})"), b);
+  EXPECT_EQ(b.seite, 2147483647);
+  EXPECT_EQ(b.x, 1.5);
+}
+
 TEST(BefundJson, FelderUndHilfeNurWennGefuellt) {
   EXPECT_EQ(ZuJson(Befund{"steuer_fehlt", "fehler", "Die Steueraufschlüsselung fehlt.", {}, ""}).dump(),
             R"({"code":"steuer_fehlt","stufe":"fehler","text":"Die Steueraufschlüsselung fehlt."})");

@@ -15,6 +15,7 @@
 
 #include "internal/basis/format.h"
 #include "internal/basis/schreiben.h"
+#include "internal/basis/umbenennen.h"
 #include "internal/dateiname/dateiname.h"
 #include "internal/protokoll/protokoll.h"
 #include "internal/vorgang/vorgang.h"
@@ -94,9 +95,9 @@ Ergebnis<std::string> Dienst::dateiSpeichern(int64_t id, const std::string& ziel
   // 6. The name test above and the refusing rename keep overlapping copies
   // from writing into one file.
   if (existiert(zielPfad)) return Fehlschlag(Fehlerf("Die Datei %s ist zwischenzeitlich entstanden", zielPfad));
-  if (::renameat2(AT_FDCWD, tmp.pfad.c_str(), AT_FDCWD, zielPfad.c_str(), RENAME_NOREPLACE) != 0) {
-    if (errno == EEXIST) return Fehlschlag(Fehlerf("Die Datei %s ist zwischenzeitlich entstanden", zielPfad));
-    return Fehlschlag(Fehlerf("Datei umbenennen: %w", systemfehler(errno)));
+  if (auto u = UmbenennenOhneErsetzen(tmp.pfad, zielPfad); !u || !*u) {
+    if (u) return Fehlschlag(Fehlerf("Die Datei %s ist zwischenzeitlich entstanden", zielPfad));
+    return Fehlschlag(Fehlerf("Datei umbenennen: %w", u.error()));
   }
   tmp.pfad.clear();
   if (geschrieben) *geschrieben = zielPfad;

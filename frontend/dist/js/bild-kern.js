@@ -382,9 +382,9 @@ const LINIE_SAUM_PT = 1;
 const LINIE_SAUM_KONTRAST = 10;
 
 // The grey of the paper: the median of the page (a page of print is mostly paper).
-function papierGrau(grau, n) {
+function papierGrau(grauwerte, n) {
   const verteilung = new Uint32Array(256);
-  for (let k = 0; k < n; k++) verteilung[grau(k)]++;
+  for (let k = 0; k < n; k++) verteilung[grauwerte[k]]++;
   let summe = 0;
   for (let w = 0; w < 256; w++) {
     summe += verteilung[w];
@@ -415,7 +415,9 @@ const STRICHEL_VERBUNDEN = 4;
 
 // Marks in `maske` (bit `bit`) the pixels of rules at least `lang` long
 // along one direction: `n` lines of `m` pixels, pixel j of line i at index
-// `index(i, j)`, `grauwerte` one byte a pixel, `feld` at each pixel 1 where
+// i × m + j (the columns are walked on the page turned, see `feldDrehen`),
+// `grauwerte` one byte a pixel of the page as it lies, pixel j of line i at
+// i × gZeile + j × gSpalte, `feld` at each pixel 1 where
 // it is dark and 2 where the pixel beside it in the next line is (see
 // `feldFuellen`). A solid rule is a run of dark pixels with gaps of at most
 // LINIE_LUECKE; a dashed or dotted one a row of short runs at one pitch (at
@@ -424,9 +426,11 @@ const STRICHEL_VERBUNDEN = 4;
 // middles: the strokes of a row of letters of one kind are taller) and free
 // of other ink around them (the tops of a row of digits are thin, but run
 // on into the digits' strokes).
-function laeufeMarkieren(feld, grauwerte, maske, bit, n, m, index, lang, takt, dick) {
+function laeufeMarkieren(feld, grauwerte, gZeile, gSpalte, maske, bit, n, m, lang, takt, dick) {
   // The marks of the dashed row being followed: their starts and ends.
   const marken = new Int32Array(m + 2);
+  // `feld` four pixels a word, to pass over paper a word at a time.
+  const worte = wortSicht(feld);
   for (let i = 0; i < n; i++) {
     let anfang = -1;
     let letzter = -2;
@@ -450,15 +454,15 @@ function laeufeMarkieren(feld, grauwerte, maske, bit, n, m, index, lang, takt, d
     const anderes = 3 - bit;
     const frei = (a, e) => {
       const j = (a + e) >> 1;
-      let k0 = feld[index(i, j)] & 1 ? i : i + 1;
+      let k0 = feld[i * m + j] & 1 ? i : i + 1;
       let k1 = k0;
-      while (k0 > 0 && k1 - k0 < dick && feld[index(k0 - 1, j)] & 1) k0--;
-      while (k1 + 1 < n && k1 - k0 < dick && feld[index(k1 + 1, j)] & 1) k1++;
+      while (k0 > 0 && k1 - k0 < dick && feld[(k0 - 1) * m + j] & 1) k0--;
+      while (k1 + 1 < n && k1 - k0 < dick && feld[(k1 + 1) * m + j] & 1) k1++;
       if (k1 - k0 >= dick) return -1;
       for (const k of [k0 - 2, k1 + 2]) {
         if (k < 0 || k >= n) continue;
         for (let x = Math.max(0, a - 1); x <= Math.min(m - 1, e + 1); x++) {
-          const q = index(k, x);
+          const q = k * m + x;
           if (feld[q] & 1 && !(maske[q] & anderes)) return -1;
         }
       }
@@ -480,15 +484,15 @@ function laeufeMarkieren(feld, grauwerte, maske, bit, n, m, index, lang, takt, d
         }
         // The share of the row the marks cover, along their middle line.
         let tinte = 0;
-        for (let j = von; mitte >= 0 && j <= bis; j++) if (feld[index(mitte, j)] & 1) tinte++;
+        for (let j = von; mitte >= 0 && j <= bis; j++) if (feld[mitte * m + j] & 1) tinte++;
         const offen = tinte <= STRICHEL_DECKUNG * (bis + 1 - von);
         if (offen && dicke * STRICHEL_AUSREISSER <= zahl) {
           for (let k = 0; k < zahl; k++) {
             if (marken[2 * k] < 0) continue;
             for (let j = marken[2 * k]; j <= marken[2 * k + 1]; j++) {
-              const v = feld[index(i, j)];
-              if (v & 1) maske[index(i, j)] |= bit;
-              if (v & 2) maske[index(i + 1, j)] |= bit;
+              const v = feld[i * m + j];
+              if (v & 1) maske[i * m + j] |= bit;
+              if (v & 2) maske[(i + 1) * m + j] |= bit;
             }
           }
         }
@@ -536,12 +540,12 @@ function laeufeMarkieren(feld, grauwerte, maske, bit, n, m, index, lang, takt, d
       const laenge = letzter + 1 - anfang;
       if (laenge < lang || anzahl < LINIE_DICHTE * laenge) return;
       let unruhe = 0;
-      for (let k = anfang + 1; k <= letzter; k++) unruhe += Math.abs(grauwerte[index(i, k)] - grauwerte[index(i, k - 1)]);
+      for (let k = anfang + 1, g = i * gZeile + k * gSpalte; k <= letzter; k++, g += gSpalte) unruhe += Math.abs(grauwerte[g] - grauwerte[g - gSpalte]);
       if (unruhe > LINIE_UNRUHE * (laenge - 1)) return;
-      for (let k = anfang; k <= letzter; k++) maske[index(i, k)] |= bit;
+      for (let k = anfang; k <= letzter; k++) maske[i * m + k] |= bit;
     };
     for (let j = 0; j <= m; j++) {
-      const v = j < m ? feld[index(i, j)] : 0;
+      const v = j < m ? feld[i * m + j] : 0;
       if (v === 0) {
         // A dashed rule lying across two lines (a page straightened by a
         // fraction of a pixel across its width) is followed in both at once.
@@ -557,6 +561,7 @@ function laeufeMarkieren(feld, grauwerte, maske, bit, n, m, index, lang, takt, d
           } else if (zahl > 0) strichelEnde();
           roh = -1;
         }
+        for (let k = i * m + j + 1; (k & 3) === 0 && j + 4 < m && worte[k >> 2] === 0; k += 4) j += 4;
         continue;
       }
       if (roh < 0) roh = j;
@@ -578,18 +583,122 @@ function laeufeMarkieren(feld, grauwerte, maske, bit, n, m, index, lang, takt, d
   }
 }
 
-// Fills `feld` for laeufeMarkieren from `dunkel` (`breite` pixels a row):
-// 1 where a pixel is dark, 2 where the pixel below it (`quer` false) or
-// right of it (`quer` true) is.
-function feldFuellen(feld, dunkel, breite, quer) {
-  const n = dunkel.length;
-  if (!quer) {
-    for (let k = 0; k < n - breite; k++) feld[k] = dunkel[k] | (dunkel[k + breite] << 1);
-    for (let k = Math.max(0, n - breite); k < n; k++) feld[k] = dunkel[k];
-    return;
+// Fills `feld` (all 0) for laeufeMarkieren from the page's `grauwerte`
+// (`breite` × `hoehe`, dark at `grenze` and below): 1 where a pixel is dark,
+// 2 where the pixel below it is.
+function feldFuellen(feld, grauwerte, grenze, breite, hoehe) {
+  const n = breite * hoehe;
+  for (let k = 0; k < n; k++) {
+    if (grauwerte[k] > grenze) continue;
+    feld[k] |= 1;
+    if (k >= breite) feld[k - breite] |= 2;
   }
-  for (let k = 0; k < n - 1; k++) feld[k] = dunkel[k] | (dunkel[k + 1] << 1);
-  for (let k = breite - 1; k < n; k += breite) feld[k] = dunkel[k];
+}
+
+// The page's `feld` turned about its diagonal into `feldQ` (all 0, `hoehe`
+// pixels a row): 1 where a pixel is dark, 2 where the pixel right of it is.
+// Paper is passed over four pixels a word.
+function feldDrehen(feld, feldQ, breite, hoehe) {
+  const worte = wortSicht(feld);
+  for (let y = 0; y < hoehe; y++) {
+    for (let x = 0, k = y * breite; x < breite; x++, k++) {
+      if ((k & 3) === 0 && x + 4 <= breite && worte[k >> 2] === 0) {
+        x += 3;
+        k += 3;
+        continue;
+      }
+      if (!(feld[k] & 1)) continue;
+      feldQ[x * hoehe + y] |= 1;
+      if (x > 0) feldQ[(x - 1) * hoehe + y] |= 2;
+    }
+  }
+}
+
+// `quelle` (`breite` × `hoehe`, mostly 0) turned about its diagonal into
+// `ziel` (`hoehe` pixels a row), which is 0 wherever `quelle` is: only the
+// pixels not 0 are carried over, paper passed over four pixels a word.
+function drehen(quelle, ziel, breite, hoehe) {
+  const worte = wortSicht(quelle);
+  for (let y = 0; y < hoehe; y++) {
+    for (let x = 0, k = y * breite; x < breite; x++, k++) {
+      if ((k & 3) === 0 && x + 4 <= breite && worte[k >> 2] === 0) {
+        x += 3;
+        k += 3;
+        continue;
+      }
+      if (quelle[k] !== 0) ziel[x * hoehe + y] = quelle[k];
+    }
+  }
+  return ziel;
+}
+
+// A byte array seen four bytes a word (none when it does not start on a word).
+function wortSicht(bytes) {
+  return new Uint32Array(bytes.buffer, bytes.byteOffset, bytes.byteOffset % 4 === 0 ? bytes.length >> 2 : 0);
+}
+
+// Across the rules of one direction in `maske` (bit `bit`), `n1` lines of
+// `m1` pixels, pixel j of line i at i × m1 + j in `maske` and `feld` (see
+// laeufeMarkieren), at i × gZeile + j × gSpalte in the page: bands of
+// marked pixels at most `dick` thick, standing alone, appended to `malen`
+// (the page's index and the grey to paint it in).
+function baenderMalen(f, maske, feld, grauwerte, gZeile, gSpalte, bit, n1, m1, malen) {
+  const { dick, nachbar, saumBreite, saumGrenze, papier } = f;
+  const anderes = 3 - bit;
+  const liste = [];
+  // `maske` four pixels a word, to pass over paper a word at a time.
+  const worte = wortSicht(maske);
+  for (let i = 0; i < n1; i++) {
+    const basis = i * m1;
+    const g0 = i * gZeile;
+    liste.length = 0;
+    for (let j = 0; j < m1; j++) {
+      if (((basis + j) & 3) === 0 && j + 4 <= m1 && worte[(basis + j) >> 2] === 0) {
+        j += 3;
+        continue;
+      }
+      if (!(maske[basis + j] & bit)) continue;
+      const von = j;
+      let bis = j;
+      // A light gap of up to LINIE_LUECKE inside a band is bridged: the
+      // dots of a rule smeared over two lines leave one between them.
+      for (; j < m1; j++) {
+        if (maske[basis + j] & bit) bis = j;
+        else if (j - bis > LINIE_LUECKE || feld[basis + j] & 1) break;
+      }
+      liste.push(von, bis);
+      j = bis;
+    }
+    const baender = liste.length / 2;
+    for (let b = 0; b < baender; b++) {
+      const von = liste[2 * b];
+      const bis = liste[2 * b + 1];
+      if (bis - von + 1 > dick) continue;
+      if (b > 0 && von - liste[2 * b - 1] <= nachbar) continue;
+      if (b + 1 < baender && liste[2 * b + 2] - bis <= nachbar) continue;
+      // Ink beside the band, dark and no rule of the other direction
+      // (painted too), reaching further than the rule's edge.
+      let r = 0;
+      for (let j = von - 1; r <= saumBreite && j >= 0 && feld[basis + j] & 1 && !(maske[basis + j] & anderes); j--) r++;
+      const vorn = r > saumBreite;
+      r = 0;
+      for (let j = bis + 1; r <= saumBreite && j < m1 && feld[basis + j] & 1 && !(maske[basis + j] & anderes); j++) r++;
+      const hinten = r > saumBreite;
+      if (vorn && hinten) continue;
+      // The edge is painted too, but not into print that touches the rule
+      // on that side (letters standing on an underline).
+      let a = von;
+      let e = bis;
+      for (let r = 0; !vorn && r < saumBreite && a > 0 && grauwerte[g0 + (a - 1) * gSpalte] < saumGrenze; r++) a--;
+      for (let r = 0; !hinten && r < saumBreite && e + 1 < m1 && grauwerte[g0 + (e + 1) * gSpalte] < saumGrenze; r++) e++;
+      // The grey beside the band, the lighter side: paper, or the shade of a row.
+      let wert = -1;
+      if (a > 0 && !(feld[basis + a - 1] & 1)) wert = grauwerte[g0 + (a - 1) * gSpalte];
+      if (e + 1 < m1 && !(feld[basis + e + 1] & 1)) wert = Math.max(wert, grauwerte[g0 + (e + 1) * gSpalte]);
+      if (wert < 0) wert = papier;
+      for (let j = a; j <= e; j++) malen.push(g0 + j * gSpalte, wert);
+    }
+  }
 }
 
 /**
@@ -608,82 +717,44 @@ function feldFuellen(feld, dunkel, breite, quer) {
 export function linienEntfernen(pixel, breite, hoehe, pixelJePunkt, kanaele = 4) {
   if (!pixel || breite < 1 || hoehe < 1 || !(pixelJePunkt > 0)) return 0;
   const n = breite * hoehe;
-  const grau =
-    kanaele === 1
-      ? (k) => pixel[k]
-      : (k) => Math.round(0.299 * pixel[4 * k] + 0.587 * pixel[4 * k + 1] + 0.114 * pixel[4 * k + 2]);
-  const papier = papierGrau(grau, n);
+  let grauwerte = pixel;
+  if (kanaele !== 1) {
+    grauwerte = new Uint8Array(n);
+    for (let k = 0, i = 0; k < n; k++, i += 4) {
+      grauwerte[k] = Math.round(0.299 * pixel[i] + 0.587 * pixel[i + 1] + 0.114 * pixel[i + 2]);
+    }
+  }
+  const papier = papierGrau(grauwerte, n);
   const grenze = papier - LINIE_KONTRAST;
   if (grenze <= 0) return 0;
-  const grauwerte = kanaele === 1 ? pixel : new Uint8Array(n);
-  if (kanaele !== 1) for (let k = 0; k < n; k++) grauwerte[k] = grau(k);
-  const dunkel = new Uint8Array(n);
-  for (let k = 0; k < n; k++) dunkel[k] = grauwerte[k] <= grenze ? 1 : 0;
   const lang = Math.max(8, Math.round(LINIE_MIN_PT * pixelJePunkt));
   const langQuer = Math.max(8, Math.round(LINIE_MIN_QUER_PT * pixelJePunkt));
   const dick = Math.max(2, Math.round(LINIE_DICKE_PT * pixelJePunkt));
-  const saumBreite = Math.max(1, Math.round(LINIE_SAUM_PT * pixelJePunkt));
-  const nachbar = Math.max(2, Math.round(LINIE_NACHBAR_PT * pixelJePunkt));
-  // Bit 1: along a row, bit 2: along a column.
-  const maske = new Uint8Array(n);
   const takt = Math.max(3, Math.round(STRICHEL_TAKT_PT * pixelJePunkt));
+  // Bit 1: along a row, bit 2: along a column. The columns are walked on
+  // the page turned (`…Q`, `hoehe` pixels a row): every pass runs along
+  // memory, and over paper a word at a time.
+  const maske = new Uint8Array(n);
   const feld = new Uint8Array(n);
-  feldFuellen(feld, dunkel, breite, false);
-  laeufeMarkieren(feld, grauwerte, maske, 1, hoehe, breite, (y, x) => y * breite + x, langQuer, takt, dick);
-  feldFuellen(feld, dunkel, breite, true);
-  laeufeMarkieren(feld, grauwerte, maske, 2, breite, hoehe, (x, y) => y * breite + x, lang, takt, dick);
-  // Ink beside a band, dark and no rule of the other direction (painted
-  // too), reaching further than the rule's edge.
-  const strich = (k, anderes) => dunkel[k] === 1 && (maske[k] & anderes) === 0;
-  const saum = (k) => grau(k) < papier - LINIE_SAUM_KONTRAST;
-  const malen = [];
-  // Across the rules of one direction: bands of marked pixels at most `dick`
-  // thick, one line of the other direction at a time.
-  const baender = (bit, anderes, n1, m1, index) => {
-    for (let i = 0; i < n1; i++) {
-      const liste = [];
-      for (let j = 0; j < m1; j++) {
-        if (!(maske[index(i, j)] & bit)) continue;
-        const von = j;
-        let bis = j;
-        // A light gap of up to LINIE_LUECKE inside a band is bridged: the
-        // dots of a rule smeared over two lines leave one between them.
-        for (; j < m1; j++) {
-          if (maske[index(i, j)] & bit) bis = j;
-          else if (j - bis > LINIE_LUECKE || dunkel[index(i, j)]) break;
-        }
-        liste.push([von, bis]);
-        j = bis;
-      }
-      liste.forEach(([von, bis], b) => {
-        if (bis - von + 1 > dick) return;
-        if (b > 0 && von - liste[b - 1][1] <= nachbar) return;
-        if (b + 1 < liste.length && liste[b + 1][0] - bis <= nachbar) return;
-        const tinte = (start, schritt) => {
-          let r = 0;
-          for (let j2 = start; r <= saumBreite && j2 >= 0 && j2 < m1 && strich(index(i, j2), anderes); j2 += schritt) r++;
-          return r;
-        };
-        const vorn = tinte(von - 1, -1) > saumBreite;
-        const hinten = tinte(bis + 1, 1) > saumBreite;
-        if (vorn && hinten) return;
-        // The edge is painted too, but not into print that touches the rule
-        // on that side (letters standing on an underline).
-        let a = von;
-        let e = bis;
-        for (let r = 0; !vorn && r < saumBreite && a > 0 && saum(index(i, a - 1)); r++) a--;
-        for (let r = 0; !hinten && r < saumBreite && e + 1 < m1 && saum(index(i, e + 1)); r++) e++;
-        // The grey beside the band, the lighter side: paper, or the shade of a row.
-        const seiten = [a - 1, e + 1]
-          .filter((j2) => j2 >= 0 && j2 < m1 && !dunkel[index(i, j2)])
-          .map((j2) => grau(index(i, j2)));
-        const wert = seiten.length > 0 ? Math.max(...seiten) : papier;
-        for (let k = a; k <= e; k++) malen.push(index(i, k), wert);
-      });
-    }
+  feldFuellen(feld, grauwerte, grenze, breite, hoehe);
+  laeufeMarkieren(feld, grauwerte, breite, 1, maske, 1, hoehe, breite, langQuer, takt, dick);
+  const feldQ = new Uint8Array(n);
+  feldDrehen(feld, feldQ, breite, hoehe);
+  const maskeQ = drehen(maske, new Uint8Array(n), breite, hoehe);
+  laeufeMarkieren(feldQ, grauwerte, 1, breite, maskeQ, 2, breite, hoehe, lang, takt, dick);
+  drehen(maskeQ, maske, hoehe, breite);
+  const f = {
+    dick,
+    nachbar: Math.max(2, Math.round(LINIE_NACHBAR_PT * pixelJePunkt)),
+    saumBreite: Math.max(1, Math.round(LINIE_SAUM_PT * pixelJePunkt)),
+    saumGrenze: papier - LINIE_SAUM_KONTRAST,
+    papier,
   };
-  baender(1, 2, breite, hoehe, (x, y) => y * breite + x);
-  baender(2, 1, hoehe, breite, (y, x) => y * breite + x);
+  // The rows' rules across, down each column; then the columns' rules
+  // across, along each row, painted over them.
+  const malen = [];
+  baenderMalen(f, maskeQ, feldQ, grauwerte, 1, breite, 1, breite, hoehe, malen);
+  baenderMalen(f, maske, feld, grauwerte, breite, 1, 2, hoehe, breite, malen);
   for (let p = 0; p < malen.length; p += 2) {
     const k = malen[p];
     const w = malen[p + 1];

@@ -1124,6 +1124,8 @@ TEST_F(OrdnerTest, SchleifeEndeZuEndeUeberDieBruecke) {
   auto dauer = std::chrono::steady_clock::now() - beginn;
   EXPECT_GE(dauer, 3s);
   EXPECT_LT(dauer, 8s);
+  // Other events (the database check after the start) may have come first.
+  strom.puffer.erase(0, strom.puffer.find("event: zelto:importiert"));
   ASSERT_TRUE(strom.LesenBis("\n\n", 1s));
   auto datenAb = strom.puffer.find("data: ");
   ASSERT_NE(datenAb, std::string::npos);

@@ -57,7 +57,13 @@ class AusgabeAppTest : public AppFixture {
     auto g = s->partner->Anlegen(std::move(k), "manuell");
     EXPECT_TRUE(g && g->Ok());
     EXPECT_TRUE(s->vorgang->Zuordnen(id, imp->vorgang.Version, "ausgang", g->partner.ID, "debitor", ""));
-    auto f = s->vorgang->Freigeben(id, 1, "beide", "en16931", {});
+    // Whatever the release asks to confirm is confirmed (a test's own company
+    // other than the invoice's seller makes the direction doubtful).
+    std::vector<std::string> bestaetigt;
+    if (auto p = s->vorgang->FreigabePruefen(id, "beide", "en16931"))
+      for (const auto& b : p->Befunde)
+        if (b.stufe == rechnung::StufeWarnung) bestaetigt.push_back(b.code);
+    auto f = s->vorgang->Freigeben(id, 1, "beide", "en16931", bestaetigt);
     EXPECT_TRUE(f) << f.error().Text();
     return id;
   }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <ctime>
 
 #include "internal/erkennung/ablauf.h"
 #include "internal/erkennung/erkennung.h"
@@ -245,9 +246,15 @@ TEST(Rechnerisch, OcrLesartenBleibenBeschraenkt) {
   std::vector<std::string_view> sichten(texte.begin(), texte.end());
   const Rohdaten r = test::modell(R"({"seiten": [)" + seiteJson(sichten, 1, 90) + "]}");
   const auto zeilen = zeilenAus(r);
-  const auto start = std::chrono::steady_clock::now();
+  // The search's own processor time: a loaded machine must not fail it.
+  const auto cpu = [] {
+    timespec z{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &z);
+    return std::chrono::seconds(z.tv_sec) + std::chrono::nanoseconds(z.tv_nsec);
+  };
+  const auto start = cpu();
   const rechenlesung l = rechnerischLesen(zeilen);
-  const auto dauer = std::chrono::steady_clock::now() - start;
+  const auto dauer = cpu() - start;
   EXPECT_FALSE(l.summen && (!l.brutto.gedruckt.empty() || !l.netto.gedruckt.empty() || !l.steuer.gedruckt.empty()));
   EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(dauer).count(), 200);
   // At most one character per amount: fewer than 16 readings per digit.

@@ -270,6 +270,7 @@ export const FELDNAMEN = {
   ablage: 'Ablage im Archiv',
   beiseiteUebernommen: 'Beiseitegelegte Datei übernommen',
   wiederaufgenommen: 'Nach einer Unterbrechung übernommen',
+  vermerk: 'Abgelöster Vermerk',
   ausgabeTempEntfernt: 'Unfertige Ausgabedateien entfernt',
   versandUngeklaert: 'Ungeklärte E-Mail-Versände',
   belege: 'Belege',

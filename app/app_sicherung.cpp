@@ -342,7 +342,9 @@ Ergebnis<Geschrieben> sicherungSchreiben(const Verdrahtung& w, const std::string
   } weg{schnapp, arbeit};
   // Damaged data is refused before it is packed: a backup that cannot be
   // restored protects nothing.
-  if (auto p = store::Pruefen(w.db ? w.db->Pfad : w.orte.Datenbank); !p)
+  // (On the open connection where there is one: a second, read-only one
+  // beside it is refused on some set-ups.)
+  if (auto p = w.db ? w.db->Unversehrt() : store::Pruefen(w.orte.Datenbank); !p)
     return Fehlschlag(Fehlerf("Datenbank konnte nicht gesichert werden: %w", p.error()));
   int64_t schema = 0;
   if (w.db) {

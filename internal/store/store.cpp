@@ -181,6 +181,8 @@ Ergebnis<> Pruefen(const std::string& pfad) {
 
 Ergebnis<> Store::Schliessen() { return DB->Schliessen(); }
 
+Ergebnis<> Store::Unversehrt() { return unversehrt(*DB, "Prüfung"); }
+
 Ergebnis<int64_t> Store::SchemaVersion() { return schemaVersion(*DB); }
 
 Ergebnis<std::string> Store::SQLiteVersion() { return einzeltext(*DB, "SELECT sqlite_version()"); }

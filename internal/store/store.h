@@ -43,6 +43,8 @@ class Store {
   Ergebnis<std::vector<std::string>> Integritaet();
   // One text per row of "PRAGMA foreign_key_check" (empty when sound).
   Ergebnis<std::vector<std::string>> Fremdschluessel();
+  // The check of every page ("PRAGMA quick_check") on this connection.
+  Ergebnis<> Unversehrt();
 };
 
 // Opens and migrates; refuses pending migrations over business data. The

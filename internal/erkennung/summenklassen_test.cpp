@@ -402,7 +402,7 @@ TEST(Summenklassen, BescheidOhneTabelleUndOhneSteuer) {
                  const char* brutto, const char* zahlbetrag, std::vector<std::string> positionen) {
     Summenfall f{name,
                  {"Gemeinde Musterfeld – Ordnungsamt", "Marktplatz 3, 12345 Musterfeld", "Frau Ilse Brandner",
-                  "Lindenweg 8, 12345 Musterfeld", "Bescheid über Benutzungsgebühren",
+                  "Lindenweg 8, 12345 Musterfeld", "Festsetzung der Gebühren für die Marktnutzung",
                   "Kassenzeichen: 6.1020.004711.3 | Datum: 04.02.2026", "Aktenzeichen: 32-17/2026",
                   "Sehr geehrte Frau Brandner,", "für die nachstehenden Leistungen setzen wir folgende Gebühren fest:"},
                  brutto, "0.00", brutto, zahlbetrag, std::move(positionen)};

@@ -29,8 +29,9 @@ import { satzDrucken } from '../blindsatz.mjs';
 import versicherung from './layouts/versicherung.mjs';
 import pflegedienst from './layouts/pflegedienst.mjs';
 import gruppenbesuch from './layouts/gruppenbesuch.mjs';
+import leasing from './layouts/leasing.mjs';
 
 // New layouts go at the end, so that the documents of the others stay the same.
-const LAYOUTS = [versicherung, pflegedienst, gruppenbesuch];
+const LAYOUTS = [versicherung, pflegedienst, gruppenbesuch, leasing];
 
 await satzDrucken(LAYOUTS, { saat: 3400000, nrAb: 2000 });

@@ -30,8 +30,9 @@ import versicherung from './layouts/versicherung.mjs';
 import pflegedienst from './layouts/pflegedienst.mjs';
 import gruppenbesuch from './layouts/gruppenbesuch.mjs';
 import leasing from './layouts/leasing.mjs';
+import kartenzahlung from './layouts/kartenzahlung.mjs';
 
 // New layouts go at the end, so that the documents of the others stay the same.
-const LAYOUTS = [versicherung, pflegedienst, gruppenbesuch, leasing];
+const LAYOUTS = [versicherung, pflegedienst, gruppenbesuch, leasing, kartenzahlung];
 
 await satzDrucken(LAYOUTS, { saat: 3400000, nrAb: 2000 });

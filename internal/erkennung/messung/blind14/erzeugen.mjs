@@ -31,8 +31,9 @@ import pflegedienst from './layouts/pflegedienst.mjs';
 import gruppenbesuch from './layouts/gruppenbesuch.mjs';
 import leasing from './layouts/leasing.mjs';
 import kartenzahlung from './layouts/kartenzahlung.mjs';
+import auktion from './layouts/auktion.mjs';
 
 // New layouts go at the end, so that the documents of the others stay the same.
-const LAYOUTS = [versicherung, pflegedienst, gruppenbesuch, leasing, kartenzahlung];
+const LAYOUTS = [versicherung, pflegedienst, gruppenbesuch, leasing, kartenzahlung, auktion];
 
 await satzDrucken(LAYOUTS, { saat: 3400000, nrAb: 2000 });

@@ -78,9 +78,9 @@ function beleg(r, i) {
       zeilen.push(`<tr><td>${esc(text)}</td><td></td><td class="r">${betrag(p.netto)}</td></tr>`);
     }
     const nettoSumme = positionen.reduce((s, p) => s + p.netto, 0);
-    steuerPosten((vs) => `+ Versicherungsteuer ${vs} %`);
+    steuerPosten((vs) => `Versicherungsteuer ${vs} %`);
     mitte = `<p>Fuhrparkvertrag ${schein} – Beitragsrechnung für das Versicherungsjahr ${jahr}</p><table class="pos"><tr><th>Fahrzeug / Sparte</th><th>Zeitraum</th><th class="r">Beitrag €</th></tr>${zeilen.join('')}</table>`;
-    summenHtml = `<tr><td>Beitrag netto</td><td class="r">${betrag(nettoSumme)}</td></tr><tr><td>${positionen.at(-1).text}</td><td class="r">${betrag(positionen.at(-1).netto)}</td></tr>`;
+    summenHtml = `<tr><td>Beitrag netto</td><td class="r">${betrag(nettoSumme)}</td></tr><tr><td>+ ${positionen.at(-1).text}</td><td class="r">${betrag(positionen.at(-1).netto)}</td></tr>`;
   } else if (i === 2) {
     const summe = r.zahl(8, 60) * 50000 * 100;
     const gefahren = [[`Feuerversicherung Betriebsgebäude (Versicherungssumme ${betrag(summe).slice(0, -3)} €)`, 22, Math.round(summe * r.wahl([0.0011, 0.0013, 0.0009]) / 100) * 100], ['Einbruchdiebstahl und Vandalismus', 19, r.zahl(180, 900) * 100], ['Leitungswasser', 19, r.zahl(250, 1400) * 100 + 50], ['Sturm und Hagel', 19, r.zahl(120, 700) * 100], ['Glasversicherung (Schaufenster)', 19, r.zahl(90, 400) * 100]];

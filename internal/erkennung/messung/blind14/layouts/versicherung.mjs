@@ -4,8 +4,8 @@
 // commercial insurer with a table of lines of business and the tax in a
 // column of its own, a motor insurer's fleet bill by vehicle (a vehicle added
 // pro rata, one taken off as a negative line), a property insurer writing a
-// letter with label … dotted leader … amount, a group accident insurer by
-// persons (once a credit after a change of the contract), and a cargo
+// letter with label … dotted leader … amount, a group accident insurer's
+// credit by persons after a change of the contract, and a cargo
 // insurer's premium by the declared values in per mille.
 import { datum, esc, iban, ibanGruppen, KUNDEN, STRASSEN, ustId } from '../../layouts/grund.mjs';
 import { betrag, datumsform, dezimal, dokument, netto, PUNKTSTIL, punktzeile, summen, tageNach, wahrheit, zwei } from './gemeinsam.mjs';

@@ -118,6 +118,14 @@ Bedeutung bedeutung(const knoten& w) {
   return b;
 }
 
+// The seller's contact (CII) or its counterpart in UBL, where the document names one.
+const knoten* verkaeuferKontakt(const knoten& w) {
+  if (w.name == "CrossIndustryInvoice")
+    return zelto::exml::k(&w, {"SupplyChainTradeTransaction", "ApplicableHeaderTradeAgreement", "SellerTradeParty",
+                               "DefinedTradeContact"});
+  return zelto::exml::k(&w, {"AccountingSupplierParty", "Party", "Contact"});
+}
+
 struct Zaehler {
   int gleich = 0, anders = 0, weg = 0;
   std::map<std::string, int> wechsel;  // "von → nach"
@@ -218,11 +226,26 @@ int main(int argc, char** argv) {
     for (int p = 0; p < 2; ++p) {
       std::string geschrieben_ = erg->XML;
       if (p == 1) {
-        auto xr = zelto::erzeugung::XMLMit(zelto::erzeugung::ProfilXRechnung, false, e->Daten);
+        // XRechnung asks for the seller's contact person, which the reader
+        // leaves to the company settings: the document's own, else one the
+        // user types. The written document leaves the program only when the
+        // release check lets it pass; only those go to aus-xr.
+        zelto::rechnung::Daten d = e->Daten;
+        if (d.verkaeufer.ansprechpartner.empty()) {
+          auto baum = zelto::exml::baumLesen(xml);
+          const knoten* kontakt = baum ? verkaeuferKontakt(*baum) : nullptr;
+          for (const char* feld : {"PersonName", "DepartmentName", "Name"})
+            if (kontakt && d.verkaeufer.ansprechpartner.empty()) d.verkaeufer.ansprechpartner = zelto::exml::t(kontakt, {feld});
+          if (d.verkaeufer.ansprechpartner.empty()) d.verkaeufer.ansprechpartner = "Erika Muster";
+        }
+        auto xr = zelto::erzeugung::XMLMit(zelto::erzeugung::ProfilXRechnung, false, d);
         if (!xr) continue;
         geschrieben_ = xr->XML;
         ++begriffe[p].ausgaben;
-        std::ofstream(ausgabe / "aus-xr" / id) << geschrieben_;
+        bool frei = true;
+        for (const auto& b : zelto::erzeugung::Voraussetzungen(zelto::erzeugung::ProfilXRechnung, false, d))
+          frei = frei && b.stufe != zelto::rechnung::StufeFehler;
+        if (frei) std::ofstream(ausgabe / "aus-xr" / id) << geschrieben_;
       } else {
         ++begriffe[p].ausgaben;
       }

@@ -619,42 +619,55 @@ TEST_F(AusgabeTest, GutschriftenVomBelegBisZurPruefung) {
       auto xml = dienst.Archiv->Lesen((*a)[1].Datei);
       ASSERT_TRUE(pdf && xml);
 
-      // What was written: the kind's code, the own company in its own party
-      // only, the amount due positive.
-      auto baum = exml::baumLesen(*xml);
-      ASSERT_TRUE(baum);
-      using exml::t;
-      const exml::knoten* w = &*baum;
-      EXPECT_EQ(t(w, {"ExchangedDocument", "TypeCode"}), f.code);
-      const auto* vereinbarung = exml::k(w, {"SupplyChainTradeTransaction", "ApplicableHeaderTradeAgreement"});
-      const std::string verkaeufer(t(vereinbarung, {"SellerTradeParty", "Name"}));
-      const std::string kaeufer(t(vereinbarung, {"BuyerTradeParty", "Name"}));
-      EXPECT_EQ(verkaeufer, f.eigenVerkaeufer ? "Zelto Werkstatt GmbH" : "Kiebitz Versand OHG");
-      EXPECT_EQ(kaeufer, f.eigenVerkaeufer ? "Kiebitz Versand OHG" : "Zelto Werkstatt GmbH");
-      // The own data never in the partner's party, nor the partner's in ours.
-      const std::string fremd(textUnter(exml::k(vereinbarung, {f.eigenVerkaeufer ? "BuyerTradeParty" : "SellerTradeParty"})));
-      const std::string eigen(textUnter(exml::k(vereinbarung, {f.eigenVerkaeufer ? "SellerTradeParty" : "BuyerTradeParty"})));
-      for (const char* unser : {"DE123456789", "info@zelto.example", "Erika Muster", "0221 123456"})
-        EXPECT_EQ(fremd.find(unser), std::string::npos) << unser;
-      for (const char* ihr : {"DE987654321", "buero@kiebitz.example", "Jan Beispiel", "030 555123"})
-        EXPECT_EQ(eigen.find(ihr), std::string::npos) << ihr;
-      EXPECT_EQ(t(w, {"SupplyChainTradeTransaction", "ApplicableHeaderTradeSettlement",
-                      "SpecifiedTradeSettlementHeaderMonetarySummation", "DuePayableAmount"}),
-                "119.00");
-
-      std::string stamm = "gutschrift-" + std::to_string(nr) + "-" + profil;
-      if (xmlOrdner && *xmlOrdner) {
-        for (const char* unter : {"alle", "xrechnung"}) {
-          if (std::string_view(unter) == "xrechnung" && profil != "xrechnung") continue;
-          fs::create_directories(fs::path(xmlOrdner) / unter);
-          std::ofstream(fs::path(xmlOrdner) / unter / ("ausgabe-" + stamm + ".xml"), std::ios::binary) << *xml;
+      // The hybrid carries the XML of its profile, the XML file is the
+      // XRechnung; both are judged.
+      auto eingebettet = erzeugung::XMLMit(
+          profil == "xrechnung" ? erzeugung::ProfilXRechnung : erzeugung::ProfilEN16931, false, frei->Daten);
+      ASSERT_TRUE(eingebettet) << eingebettet.error().Text();
+      const std::string stamm = "gutschrift-" + std::to_string(nr) + "-" + profil;
+      const std::pair<std::string, std::string> dokumente[] = {{"hybrid-" + stamm, eingebettet->XML},
+                                                                {"xml-" + stamm, *xml}};
+      for (const auto& [name, text] : dokumente) {
+        SCOPED_TRACE(name);
+        // What was written: the kind's code, the own company in its own
+        // party only, the amount due positive.
+        auto baum = exml::baumLesen(text);
+        ASSERT_TRUE(baum);
+        using exml::t;
+        const exml::knoten* w = &*baum;
+        EXPECT_EQ(t(w, {"ExchangedDocument", "TypeCode"}), f.code);
+        const auto* vereinbarung = exml::k(w, {"SupplyChainTradeTransaction", "ApplicableHeaderTradeAgreement"});
+        EXPECT_EQ(t(vereinbarung, {"SellerTradeParty", "Name"}),
+                  f.eigenVerkaeufer ? "Zelto Werkstatt GmbH" : "Kiebitz Versand OHG");
+        EXPECT_EQ(t(vereinbarung, {"BuyerTradeParty", "Name"}),
+                  f.eigenVerkaeufer ? "Kiebitz Versand OHG" : "Zelto Werkstatt GmbH");
+        // The own data never in the partner's party, nor the partner's in ours.
+        const std::string fremd =
+            textUnter(exml::k(vereinbarung, {f.eigenVerkaeufer ? "BuyerTradeParty" : "SellerTradeParty"}));
+        const std::string eigen =
+            textUnter(exml::k(vereinbarung, {f.eigenVerkaeufer ? "SellerTradeParty" : "BuyerTradeParty"}));
+        for (const char* unser : {"DE123456789", "info@zelto.example", "Erika Muster", "0221 123456"})
+          EXPECT_EQ(fremd.find(unser), std::string::npos) << unser;
+        for (const char* ihr : {"DE987654321", "buero@kiebitz.example", "Jan Beispiel", "030 555123"})
+          EXPECT_EQ(eigen.find(ihr), std::string::npos) << ihr;
+        EXPECT_EQ(t(w, {"SupplyChainTradeTransaction", "ApplicableHeaderTradeSettlement",
+                        "SpecifiedTradeSettlementHeaderMonetarySummation", "DuePayableAmount"}),
+                  "119.00");
+        const bool xrechnung = text.find("xrechnung_3.0") != std::string::npos;
+        if (xmlOrdner && *xmlOrdner) {
+          for (const char* unter : {"alle", "xrechnung"}) {
+            if (std::string_view(unter) == "xrechnung" && !xrechnung) continue;
+            fs::create_directories(fs::path(xmlOrdner) / unter);
+            std::ofstream(fs::path(xmlOrdner) / unter / ("ausgabe-" + name + ".xml"), std::ios::binary) << text;
+          }
         }
       }
       if (pdfOrdner && *pdfOrdner) {
         fs::create_directories(fs::path(pdfOrdner) / "hybrid");
         fs::create_directories(fs::path(pdfOrdner) / "hybrid-xml");
         std::ofstream(fs::path(pdfOrdner) / "hybrid" / ("ausgabe-" + stamm + ".pdf"), std::ios::binary) << *pdf;
-        std::ofstream(fs::path(pdfOrdner) / "hybrid-xml" / ("ausgabe-" + stamm + ".xml"), std::ios::binary) << *xml;
+        std::ofstream(fs::path(pdfOrdner) / "hybrid-xml" / ("ausgabe-" + stamm + ".xml"), std::ios::binary)
+            << eingebettet->XML;
       }
     }
   }

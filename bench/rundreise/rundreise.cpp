@@ -4,8 +4,10 @@
 //   bench_rundreise AUSGABE [TESTDATEN]
 // writes the inputs by syntax (AUSGABE/ein-cii, AUSGABE/ein-ubl), the written
 // documents (AUSGABE/aus) and one line per input (AUSGABE/liste.tsv), and
-// prints the counts. pruefen.sh then judges inputs and outputs by the CEN
-// rules.
+// prints the counts; every input whose electronic addresses (BT-34, BT-49)
+// or payment means (BT-81) the EN 16931 or XRechnung output changes is
+// listed on standard error. pruefen.sh then judges inputs and outputs by the
+// CEN rules.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>

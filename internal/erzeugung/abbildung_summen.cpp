@@ -242,8 +242,16 @@ void abbilder::zahlung(en16931::Invoice& inv, const Profil& profil, const rechnu
     }
   } else if (eigeneArt) {
     g.BT81 = art;
-    if (karte && !trimmen(z.karte).empty())
-      g.BG18 = en16931::Bg18{std::string(trimmen(z.karte)), std::string(trimmen(z.karteninhaber))};
+    if (karte && !trimmen(z.karte).empty()) {
+      // A card number is never written in full (BR-51: at most ten
+      // characters); a longer one keeps its last four.
+      std::string nummer(trimmen(z.karte));
+      if (nummer.size() > 10) {
+        nummer = nummer.substr(nummer.size() - 4);
+        hinweis("Von der Kartennummer werden nur die letzten vier Stellen (%s) übertragen (BR-51).", nummer);
+      }
+      g.BG18 = en16931::Bg18{std::move(nummer), std::string(trimmen(z.karteninhaber))};
+    }
     // XRechnung names no payee account beside a card payment (BR-DE-24).
     if (karte && profil.IstXRechnung()) {
       if (!konten.empty())

@@ -391,12 +391,18 @@ TEST(Rundreise, BedeutungBleibt) {
        {"<ram:TypeCode>58</ram:TypeCode>"}},
       {"Kartenzahlung",
        ersetzt(mittel_, "<ram:SpecifiedTradeSettlementPaymentMeans><ram:TypeCode>48</ram:TypeCode>"
-                        "<ram:ApplicableTradeSettlementFinancialCard><ram:ID>4111********1111</ram:ID>"
+                        "<ram:ApplicableTradeSettlementFinancialCard><ram:ID>****1111</ram:ID>"
                         "<ram:CardholderName>Ida Beispiel</ram:CardholderName>"
                         "</ram:ApplicableTradeSettlementFinancialCard></ram:SpecifiedTradeSettlementPaymentMeans>"),
-       {"<ram:TypeCode>48</ram:TypeCode>", "<ram:ID>4111********1111</ram:ID>",
+       {"<ram:TypeCode>48</ram:TypeCode>", "<ram:ID>****1111</ram:ID>",
         "<ram:CardholderName>Ida Beispiel</ram:CardholderName>"},
        {"<ram:TypeCode>58</ram:TypeCode>", "IBANID"}},
+      // A full card number is never written.
+      {"Kartennummer vollständig",
+       ersetzt(mittel_, "<ram:SpecifiedTradeSettlementPaymentMeans><ram:TypeCode>48</ram:TypeCode>"
+                        "<ram:ApplicableTradeSettlementFinancialCard><ram:ID>4111 1111 2222 9876</ram:ID>"
+                        "</ram:ApplicableTradeSettlementFinancialCard></ram:SpecifiedTradeSettlementPaymentMeans>"),
+       {"<ram:ID>9876</ram:ID>"}, {"4111"}},
       {"Dauerauftrag", ersetzt("<ram:TypeCode>58</ram:TypeCode>", "<ram:TypeCode>57</ram:TypeCode>"),
        {"<ram:TypeCode>57</ram:TypeCode>"}, {"<ram:TypeCode>58</ram:TypeCode>"}},
       {"Zahlungsdienst", ersetzt(mittel_, "<ram:SpecifiedTradeSettlementPaymentMeans><ram:TypeCode>68</ram:TypeCode>"

@@ -4,8 +4,10 @@
 //   bench_rundreise AUSGABE [TESTDATEN]
 // writes the inputs by syntax (AUSGABE/ein-cii, AUSGABE/ein-ubl), the written
 // documents (AUSGABE/aus) and one line per input (AUSGABE/liste.tsv), and
-// prints the counts. pruefen.sh then judges inputs and outputs by the CEN
-// rules.
+// prints the counts; every input whose electronic addresses (BT-34, BT-49)
+// or payment means (BT-81) the EN 16931 or XRechnung output changes is
+// listed on standard error. pruefen.sh then judges inputs and outputs by the
+// CEN rules.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -51,6 +53,7 @@ struct Bedeutung {
   std::vector<std::string> einheiten;       // unit code of every line
   std::vector<std::string> zahlungsmittel;  // payment means codes
   std::vector<std::string> adressen;        // "scheme:value" of the parties' electronic addresses
+  std::string verkaeuferAdresse, kaeuferAdresse;  // the same by party (BT-34, BT-49)
   std::string vertrag, auftrag;             // BT-12, BT-14
   std::vector<std::string> befreiung;       // "text|code" per breakdown line with both
   std::vector<std::string> skonto;          // XRechnung cash discount lines of the terms
@@ -80,6 +83,8 @@ Bedeutung bedeutung(const knoten& w) {
     for (const char* partei : {"SellerTradeParty", "BuyerTradeParty"}) {
       const knoten* u = k(v, {partei, "URIUniversalCommunication", "URIID"});
       if (u) b.adressen.push_back(std::string(a(u, "schemeID")) + ":" + std::string(t(u)));
+      (std::string_view(partei) == "SellerTradeParty" ? b.verkaeuferAdresse : b.kaeuferAdresse) =
+          u ? std::string(a(u, "schemeID")) + ":" + std::string(t(u)) : "";
     }
     b.vertrag = t(v, {"ContractReferencedDocument", "IssuerAssignedID"});
     b.auftrag = t(v, {"SellerOrderReferencedDocument", "IssuerAssignedID"});
@@ -98,6 +103,8 @@ Bedeutung bedeutung(const knoten& w) {
     for (const char* partei : {"AccountingSupplierParty", "AccountingCustomerParty"}) {
       const knoten* e = k(&w, {partei, "Party", "EndpointID"});
       if (e) b.adressen.push_back(std::string(a(e, "schemeID")) + ":" + std::string(t(e)));
+      (std::string_view(partei) == "AccountingSupplierParty" ? b.verkaeuferAdresse : b.kaeuferAdresse) =
+          e ? std::string(a(e, "schemeID")) + ":" + std::string(t(e)) : "";
     }
     b.vertrag = t(&w, {"ContractDocumentReference", "ID"});
     b.auftrag = t(&w, {"OrderReference", "SalesOrderID"});
@@ -111,6 +118,14 @@ Bedeutung bedeutung(const knoten& w) {
       for (auto& z : skontoZeilen(t(pt, {"Note"}))) b.skonto.push_back(z);
   }
   return b;
+}
+
+// The seller's contact (CII) or its counterpart in UBL, where the document names one.
+const knoten* verkaeuferKontakt(const knoten& w) {
+  if (w.name == "CrossIndustryInvoice")
+    return zelto::exml::k(&w, {"SupplyChainTradeTransaction", "ApplicableHeaderTradeAgreement", "SellerTradeParty",
+                               "DefinedTradeContact"});
+  return zelto::exml::k(&w, {"AccountingSupplierParty", "Party", "Contact"});
 }
 
 struct Zaehler {
@@ -156,7 +171,7 @@ int main(int argc, char** argv) {
     std::cerr << "Testdaten fehlen: " << daten << "\n";
     return 77;
   }
-  for (const char* o : {"ein-cii", "ein-ubl", "aus"}) {
+  for (const char* o : {"ein-cii", "ein-ubl", "aus", "aus-xr"}) {
     fs::remove_all(ausgabe / o);
     fs::create_directories(ausgabe / o);
   }
@@ -174,6 +189,9 @@ int main(int argc, char** argv) {
   int gelesen = 0, geschrieben = 0;
   Zaehler typen, einheiten, mittel, adressen, vertrag, befreiung, skonto;
   int mittelErfunden = 0, mittelZusammengelegt = 0;
+  struct Begriffe {
+    int ausgaben = 0, bt34 = 0, bt49 = 0, bt81 = 0;
+  } begriffe[2];
   for (const auto& p : dateien) {
     const std::string xml = lesen(p);
     const std::string id = kennung(fs::relative(p, daten));
@@ -205,6 +223,50 @@ int main(int argc, char** argv) {
 
     Bedeutung ein = bedeutung(*zelto::exml::baumLesen(xml));
     Bedeutung aus = bedeutung(*zelto::exml::baumLesen(erg->XML, zelto::exml::EigeneGrenzen));
+    // The three terms per profile: the seller's and the buyer's electronic
+    // address and the payment means, as read or not.
+    for (int p = 0; p < 2; ++p) {
+      std::string geschrieben_ = erg->XML;
+      if (p == 1) {
+        // XRechnung asks for the seller's contact person, which the reader
+        // leaves to the company settings: the document's own, else one the
+        // user types. The written document leaves the program only when the
+        // release check lets it pass; only those go to aus-xr.
+        zelto::rechnung::Daten d = e->Daten;
+        if (d.verkaeufer.ansprechpartner.empty()) {
+          auto baum = zelto::exml::baumLesen(xml);
+          const knoten* kontakt = baum ? verkaeuferKontakt(*baum) : nullptr;
+          for (const char* feld : {"PersonName", "DepartmentName", "Name"})
+            if (kontakt && d.verkaeufer.ansprechpartner.empty()) d.verkaeufer.ansprechpartner = zelto::exml::t(kontakt, {feld});
+          if (d.verkaeufer.ansprechpartner.empty()) d.verkaeufer.ansprechpartner = "Erika Muster";
+        }
+        auto xr = zelto::erzeugung::XMLMit(zelto::erzeugung::ProfilXRechnung, false, d);
+        if (!xr) continue;
+        geschrieben_ = xr->XML;
+        ++begriffe[p].ausgaben;
+        bool frei = true;
+        for (const auto& b : zelto::erzeugung::Voraussetzungen(zelto::erzeugung::ProfilXRechnung, false, d))
+          frei = frei && b.stufe != zelto::rechnung::StufeFehler;
+        if (frei) std::ofstream(ausgabe / "aus-xr" / id) << geschrieben_;
+      } else {
+        ++begriffe[p].ausgaben;
+      }
+      Bedeutung x = bedeutung(*zelto::exml::baumLesen(geschrieben_, zelto::exml::EigeneGrenzen));
+      auto anders = [&](int& zahl, std::string_view begriff, const std::string& von, const std::string& nach) {
+        if (von == nach) return;
+        ++zahl;
+        std::cerr << (p == 0 ? "EN 16931" : "XRechnung") << "\t" << begriff << "\t" << id << "\t" << von
+                  << " → " << nach << "\n";
+      };
+      auto verbunden_ = [](const std::vector<std::string>& v) {
+        std::string s;
+        for (const auto& m : v) s += (s.empty() ? "" : ",") + m;
+        return s;
+      };
+      anders(begriffe[p].bt34, "BT-34", ein.verkaeuferAdresse, x.verkaeuferAdresse);
+      anders(begriffe[p].bt49, "BT-49", ein.kaeuferAdresse, x.kaeuferAdresse);
+      anders(begriffe[p].bt81, "BT-81", verbunden_(ein.zahlungsmittel), verbunden_(x.zahlungsmittel));
+    }
     typen.zaehlen(ein.typcode, aus.typcode);
     for (size_t i = 0; i < ein.einheiten.size() && i < aus.einheiten.size(); ++i)
       einheiten.zaehlen(ein.einheiten[i], aus.einheiten[i]);
@@ -255,5 +317,9 @@ int main(int argc, char** argv) {
   vertrag.zeigen("Vertrag");
   befreiung.zeigen("Befreiungsgrund mit Text und Code");
   skonto.zeigen("Skontozeilen");
+  for (int p = 0; p < 2; ++p)
+    std::cout << (p == 0 ? "EN 16931" : "XRechnung") << ": " << begriffe[p].ausgaben
+              << " Ausgaben; anders als gelesen: BT-34 " << begriffe[p].bt34 << ", BT-49 " << begriffe[p].bt49
+              << ", BT-81 " << begriffe[p].bt81 << "\n";
   return 0;
 }

@@ -347,6 +347,15 @@ void leser::dokumentart(int kopfgrenze) {
     for (const std::string& kandidat : kandidaten) {
       const std::string_view text = kandidat;
       if (text.size() > TitelLaenge) continue;
+      // A refund titled as such ("Erstattung", "Rückerstattung", a credit for
+      // returned goods), alone or with its number, is a credit note.
+      static const RE2 erstattung(
+          R"re((?i)^(?:rück)?erstattung|^(?:retouren?|rücksende|rückgabe)gutschrift)re");
+      static const RE2 erstattungAllein(R"re((?i)^\S+(?:\s+(?:nr\.?|nummer|no\.?))?\s*[:#]?\s*[A-Za-z0-9\-/._]*$)re");
+      if (RE2::PartialMatch(text, erstattung) && RE2::FullMatch(text, erstattungAllein)) {
+        gutschriftArt(z);
+        return;
+      }
       auto t = suchen(muster().titel, text);
       if (!t || t->anfang != 0) continue;
       const std::string art = artAusTitel(t->text());

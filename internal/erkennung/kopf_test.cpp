@@ -83,6 +83,16 @@ TEST(Belegart, AusDenTitelnDesKopfes) {
        "rechnung", "", false},
       {"Titel in Zeile 41 wird nicht gesehen", mitFuelle(40, "Gutschrift"), "rechnung", "", false},
       {"Titel in Zeile 40", mitFuelle(39, "Storno"), "storno", "wahrscheinlich", false},
+      // Refunds titled as such are credit notes, the seller's unless the sentence says otherwise.
+      {"Rückerstattung", textseite({"Kiebitz Versand OHG", "Rückerstattung Nr. RE-77"}), "korrektur", "wahrscheinlich",
+       false},
+      {"Erstattung", textseite({"Erstattung", "Kiebitz Versand OHG"}), "korrektur", "wahrscheinlich", false},
+      {"Gutschrift für Rücksendung", textseite({"Retourengutschrift 2031", "Kiebitz Versand OHG"}), "korrektur",
+       "wahrscheinlich", false},
+      {"Erstattung durch den Leistungsempfänger",
+       textseite({"Erstattung", "Abrechnung durch den Leistungsempfänger"}), "gutschrift", "sicher", true},
+      {"Erstattung im Text einer Rechnung", textseite({"Rechnung", "Erstattung der Auslagen laut Beleg"}),
+       "rechnung", "wahrscheinlich", false},
   };
   for (const auto& f : faelle) {
     Ergebnis e = ausText(f.modell.Seiten);

@@ -145,6 +145,19 @@ std::string ustid(std::string_view s) {
   return gross(ohne);
 }
 
+// A party's electronic address with its scheme, when it has one. An address
+// without a scheme is one only as an e-mail address ("EM").
+std::optional<en16931::Identifier> elektronisch(const rechnung::Beteiligter& b) {
+  std::string wert = getrimmt(b.elektronisch);
+  std::string schema = getrimmt(b.elektronischSchema);
+  if (wert.empty()) return std::nullopt;
+  if (schema.empty()) {
+    if (wert.find('@') == std::string::npos) return std::nullopt;
+    schema = "EM";
+  }
+  return en16931::Identifier{std::move(wert), std::move(schema), ""};
+}
+
 en16931::Bg4 verkaeufer(const rechnung::Beteiligter& b) {
   en16931::Bg4 g;
   g.BT27 = getrimmt(b.name);
@@ -164,7 +177,13 @@ en16931::Bg4 verkaeufer(const rechnung::Beteiligter& b) {
   if (auto k = kennung(getrimmt(b.kennung), iso6523(b.kennungSchema))) g.BT29.push_back(std::move(*k));
   for (const auto& w : b.weitereKennungen)
     if (auto k = kennung(getrimmt(w.wert), iso6523(w.schema))) g.BT29.push_back(std::move(*k));
-  if (!g.BG6.BT43.empty()) g.BT34 = en16931::Identifier{g.BG6.BT43, "EM", ""};
+  // The electronic address the document named, under its own scheme;
+  // otherwise the e-mail address.
+  if (auto e = elektronisch(b)) {
+    g.BT34 = std::move(*e);
+  } else if (!g.BG6.BT43.empty()) {
+    g.BT34 = en16931::Identifier{g.BG6.BT43, "EM", ""};
+  }
   return g;
 }
 
@@ -180,12 +199,15 @@ en16931::Bg7 kaeufer(const rechnung::Daten& d) {
   g.BT46 = kennung(getrimmt(d.kundennummer), "");
   g.BT48 = kennung(ustid(b.ustIdNr), "VA");
   g.BT47 = kennung(getrimmt(b.register_), iso6523(b.registerSchema));
-  // The electronic address is the buyer's own e-mail address. The
-  // Leitweg-ID is the buyer reference (BT-10); it stands here only for a
-  // buyer that has no address of its own.
+  // The electronic address is the one the document named, under its own
+  // scheme, else the buyer's e-mail address. The Leitweg-ID is the buyer
+  // reference (BT-10); it stands here only for a buyer that has no address
+  // of its own.
   std::string leitweg = getrimmt(d.leitwegId);
   std::string email = getrimmt(b.email);
-  if (!email.empty()) {
+  if (auto e = elektronisch(b)) {
+    g.BT49 = std::move(*e);
+  } else if (!email.empty()) {
     g.BT49 = en16931::Identifier{email, "EM", ""};
   } else if (!leitweg.empty()) {
     g.BT49 = en16931::Identifier{leitweg, "0204", ""};

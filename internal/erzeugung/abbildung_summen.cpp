@@ -212,8 +212,17 @@ void abbilder::zahlung(en16931::Invoice& inv, const Profil& profil, const rechnu
   kontoHinzu(z.iban, z.bic, z.kontoinhaber);
   for (const auto& k : z.weitereKonten) kontoHinzu(k.iban, k.bic, k.kontoinhaber);
 
+  // The payment means the document named, when the record keeps one: a
+  // direct debit code only with the direct debit set, a credit transfer only
+  // with an account to pay into.
+  const std::string art(trimmen(z.art));
+  const bool einzug = art == "49" || art == "59";
+  const bool ueberweisung = art == "30" || art == "58";
+  const bool karte = art == "48" || art == "54" || art == "55";
+  const bool eigeneArt = !art.empty() && !einzug && !(ueberweisung && konten.empty());
+
   if (z.lastschrift) {
-    g.BT81 = "59";
+    g.BT81 = einzug ? art : std::string("59");
     std::string konto = rechnung::IBANNormal(z.abbuchungskonto);
     if (!konto.empty() || !z.mandat.empty() || !z.glaeubigerId.empty()) {
       en16931::Bg19 lastschrift;
@@ -230,6 +239,27 @@ void abbilder::zahlung(en16931::Invoice& inv, const Profil& profil, const rechnu
       hinweis("Bei Lastschrift nennt die XRechnung kein Konto des Zahlungsempfängers (BR-DE-25); die IBAN %s wird "
               "nicht übertragen.",
               konten.front().BT84.Value);
+    }
+  } else if (eigeneArt) {
+    g.BT81 = art;
+    if (karte && !trimmen(z.karte).empty()) {
+      // A card number is never written in full (BR-51: at most ten
+      // characters); a longer one keeps its last four.
+      std::string nummer(trimmen(z.karte));
+      if (nummer.size() > 10) {
+        nummer = nummer.substr(nummer.size() - 4);
+        hinweis("Von der Kartennummer werden nur die letzten vier Stellen (%s) übertragen (BR-51).", nummer);
+      }
+      g.BG18 = en16931::Bg18{std::move(nummer), std::string(trimmen(z.karteninhaber))};
+    }
+    // XRechnung names no payee account beside a card payment (BR-DE-24).
+    if (karte && profil.IstXRechnung()) {
+      if (!konten.empty())
+        hinweis("Bei Kartenzahlung nennt die XRechnung kein Konto des Zahlungsempfängers (BR-DE-24); die IBAN %s "
+                "wird nicht übertragen.",
+                konten.front().BT84.Value);
+    } else {
+      g.BG17 = std::move(konten);
     }
   } else if (!konten.empty()) {
     g.BT81 = "58";

@@ -352,11 +352,23 @@ TEST(Rundreise, BedeutungBleibt) {
       {"Einheit C62", ersetzt(R"(unitCode="H87")", R"(unitCode="C62")"), {R"(unitCode="C62")"}, {"H87"}},
       {"Einheit XPP", ersetzt(R"(unitCode="H87")", R"(unitCode="XPP")"), {R"(unitCode="XPP")"}, {"H87"}},
       {"Einheit EA", ersetzt(R"(unitCode="H87")", R"(unitCode="EA")"), {R"(unitCode="EA")"}, {"H87"}},
+      // The electronic address keeps its scheme, the contact its own e-mail.
       {"GLN als elektronische Adresse",
        ersetzt(R"(<ram:URIID schemeID="EM">einkauf@cafe-am-markt.de</ram:URIID>)",
                R"(<ram:URIID schemeID="0088">4000001000005</ram:URIID>)"),
-       // The contact's e-mail address is one, the GLN none.
-       {R"(<ram:URIID schemeID="EM">einkauf@cafe-am-markt.de</ram:URIID>)"}, {"4000001000005"}},
+       {R"(<ram:URIID schemeID="0088">4000001000005</ram:URIID>)", "<ram:URIID>einkauf@cafe-am-markt.de</ram:URIID>"},
+       {R"(<ram:URIID schemeID="EM">einkauf@cafe-am-markt.de</ram:URIID>)"}},
+      {"Routing-ID des Verkäufers",
+       ersetzt(R"(<ram:URIID schemeID="EM">buchhaltung@tischlerei-brandt.de</ram:URIID>)",
+               R"(<ram:URIID schemeID="9930">DE111111111</ram:URIID>)"),
+       {R"(<ram:URIID schemeID="9930">DE111111111</ram:URIID>)"},
+       {R"(<ram:URIID schemeID="EM">buchhaltung@tischlerei-brandt.de</ram:URIID>)"}},
+      {"Adresse neben anderer Kontakt-E-Mail",
+       ersetzt(R"(<ram:URIID schemeID="EM">einkauf@cafe-am-markt.de</ram:URIID>)",
+               R"(<ram:URIID schemeID="EM">rechnungseingang@cafe-am-markt.de</ram:URIID>)"),
+       {R"(<ram:URIID schemeID="EM">rechnungseingang@cafe-am-markt.de</ram:URIID>)",
+        "<ram:URIID>einkauf@cafe-am-markt.de</ram:URIID>"},
+       {}},
       {"Leitweg-ID neben elektronischer Adresse",
        ersetzt("<ram:ApplicableHeaderTradeAgreement>",
                "<ram:ApplicableHeaderTradeAgreement><ram:BuyerReference>04011000-AB12-08</ram:BuyerReference>"),
@@ -373,6 +385,29 @@ TEST(Rundreise, BedeutungBleibt) {
                "</ram:ContractReferencedDocument><ram:BuyerOrderReferencedDocument>"),
        {}, {"V-1", "SellerOrderReferencedDocument"}},
       {"ohne Zahlungsmittel", ersetzt(mittel_, ""), {}, {"SpecifiedTradeSettlementPaymentMeans"}},
+      // Payment means other than a transfer stay what they were.
+      {"Überweisung (30)", ersetzt("<ram:TypeCode>58</ram:TypeCode>", "<ram:TypeCode>30</ram:TypeCode>"),
+       {"<ram:TypeCode>30</ram:TypeCode>", "<ram:IBANID>DE89370400440532013000</ram:IBANID>"},
+       {"<ram:TypeCode>58</ram:TypeCode>"}},
+      {"Kartenzahlung",
+       ersetzt(mittel_, "<ram:SpecifiedTradeSettlementPaymentMeans><ram:TypeCode>48</ram:TypeCode>"
+                        "<ram:ApplicableTradeSettlementFinancialCard><ram:ID>****1111</ram:ID>"
+                        "<ram:CardholderName>Ida Beispiel</ram:CardholderName>"
+                        "</ram:ApplicableTradeSettlementFinancialCard></ram:SpecifiedTradeSettlementPaymentMeans>"),
+       {"<ram:TypeCode>48</ram:TypeCode>", "<ram:ID>****1111</ram:ID>",
+        "<ram:CardholderName>Ida Beispiel</ram:CardholderName>"},
+       {"<ram:TypeCode>58</ram:TypeCode>", "IBANID"}},
+      // A full card number is never written.
+      {"Kartennummer vollständig",
+       ersetzt(mittel_, "<ram:SpecifiedTradeSettlementPaymentMeans><ram:TypeCode>48</ram:TypeCode>"
+                        "<ram:ApplicableTradeSettlementFinancialCard><ram:ID>4111 1111 2222 9876</ram:ID>"
+                        "</ram:ApplicableTradeSettlementFinancialCard></ram:SpecifiedTradeSettlementPaymentMeans>"),
+       {"<ram:ID>9876</ram:ID>"}, {"4111"}},
+      {"Dauerauftrag", ersetzt("<ram:TypeCode>58</ram:TypeCode>", "<ram:TypeCode>57</ram:TypeCode>"),
+       {"<ram:TypeCode>57</ram:TypeCode>"}, {"<ram:TypeCode>58</ram:TypeCode>"}},
+      {"Zahlungsdienst", ersetzt(mittel_, "<ram:SpecifiedTradeSettlementPaymentMeans><ram:TypeCode>68</ram:TypeCode>"
+                                          "</ram:SpecifiedTradeSettlementPaymentMeans>"),
+       {"<ram:TypeCode>68</ram:TypeCode>"}, {"<ram:TypeCode>58</ram:TypeCode>", "<ram:TypeCode>1</ram:TypeCode>"}},
   };
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.name);

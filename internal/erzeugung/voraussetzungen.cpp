@@ -179,7 +179,7 @@ std::vector<rechnung::Befund> Voraussetzungen(const Profil& profil, bool eingang
       befund("kontakt_email", rechnung::StufeFehler, "E-Mail-Adresse des Verkäufers fehlt" + wo + ".",
              {"verkaeufer.email"});
     }
-    if (leer(d.leitwegId) && leer(k.email)) {
+    if (leer(d.leitwegId) && leer(k.email) && leer(k.elektronisch)) {
       befund("kaeufer_adresse", rechnung::StufeFehler,
              "E-Mail-Adresse des Käufers fehlt: Die XRechnung verlangt eine elektronische Adresse des Käufers (BT-49, "
              "Regel PEPPOL-EN16931-R010) – E-Mail oder Leitweg-ID eintragen. Für Firmenkunden ohne diese Angabe "

@@ -26,12 +26,17 @@ rechnung::Beteiligter ciiPartei(const knoten* p) {
   b.plz = t(adresse, {"PostcodeCode"});
   b.ort = t(adresse, {"CityName"});
   b.land = t(adresse, {"CountryID"});
-  // The electronic address is an e-mail address only under the scheme "EM"
-  // (or without a scheme, when it is one): a GLN or a routing ID is none.
+  // The electronic address (BT-34, BT-49): an e-mail address only under the
+  // scheme "EM" (or without a scheme, when it is one); a GLN or a routing ID
+  // is none.
   const std::string_view adresse_ = t(p, {"URIUniversalCommunication", "URIID"});
   const std::string_view schema = trimmen(a(p, "schemeID", {"URIUniversalCommunication", "URIID"}));
-  if (schema == "EM" || (schema.empty() && intern::istEmail(adresse_))) b.email = adresse_;
-  if (b.email.empty()) b.email = t(p, {"DefinedTradeContact", "EmailURIUniversalCommunication", "URIID"});
+  // The address itself is kept with its scheme, apart from the contact's
+  // e-mail; it stands in for that e-mail only where the contact names none.
+  b.elektronisch = trimmen(adresse_);
+  if (!b.elektronisch.empty()) b.elektronischSchema = schema;
+  b.email = t(p, {"DefinedTradeContact", "EmailURIUniversalCommunication", "URIID"});
+  if (b.email.empty() && (schema == "EM" || (schema.empty() && intern::istEmail(adresse_)))) b.email = adresse_;
   b.telefon = t(p, {"DefinedTradeContact", "TelephoneUniversalCommunication", "CompleteNumber"});
   // The legal registration (BT-30, BT-47): the register entry.
   b.register_ = t(p, {"SpecifiedLegalOrganization", "ID"});
@@ -127,8 +132,13 @@ Leseergebnis ciiLesen(const knoten& wurzel) {
     intern::kontoSetzen(d.zahlung, t(mittel, {"PayeePartyCreditorFinancialAccount", "IBANID"}),
                         t(mittel, {"PayeeSpecifiedCreditorFinancialInstitution", "BICID"}),
                         t(mittel, {"PayeePartyCreditorFinancialAccount", "AccountName"}));
-    std::string_view code = t(mittel, {"TypeCode"});
+    std::string_view code = trimmen(t(mittel, {"TypeCode"}));
+    if (d.zahlung.art.empty()) d.zahlung.art = code;
     if (code == "59" || code == "49") d.zahlung.lastschrift = true;
+    if (const knoten* karte = k(mittel, {"ApplicableTradeSettlementFinancialCard"}); karte && d.zahlung.karte.empty()) {
+      d.zahlung.karte = trimmen(t(karte, {"ID"}));
+      d.zahlung.karteninhaber = trimmen(t(karte, {"CardholderName"}));
+    }
     // The debited account of a direct debit (BT-91), from the first means that names one.
     if (d.zahlung.abbuchungskonto.empty())
       d.zahlung.abbuchungskonto = t(mittel, {"PayerPartyDebtorFinancialAccount", "IBANID"});

@@ -200,7 +200,10 @@ TEST(Lesen, CIIAlleFelder) {
   v.ustIdNr = "DE123456789";  // blanks removed; the lower-case scheme "va" is ignored
   EXPECT_EQ(d.verkaeufer, v);
   EXPECT_EQ(d.kaeufer.name, "Amt");
-  EXPECT_EQ(d.kaeufer.email, "amt@bund.de");
+  // The electronic address and the contact's e-mail are two terms.
+  EXPECT_EQ(d.kaeufer.elektronisch, "amt@bund.de");
+  EXPECT_EQ(d.kaeufer.elektronischSchema, "EM");
+  EXPECT_EQ(d.kaeufer.email, "nicht@diese.de");
 
   // The first means without an IBAN is passed over; the one with an IBAN stays.
   EXPECT_EQ(d.zahlung.iban, "DE02120300000000202051");
@@ -667,22 +670,24 @@ TEST(Lesen, UBLSteuergesamtbetrag) {
 namespace zelto::exml {
 namespace {
 
-// The party's electronic address is an e-mail address only under the scheme
-// EM, or without a scheme when it is one; else the contact's e-mail counts.
-TEST(Lesen, ElektronischeAdresseNurAlsEmail) {
+// The party's electronic address is kept with its scheme, apart from the
+// contact's e-mail; it stands in for that e-mail only where the contact names
+// none and it is an e-mail address (under EM, or without a scheme).
+TEST(Lesen, ElektronischeAdresseNebenKontaktEmail) {
   struct Fall {
-    std::string adresse, kontakt, email;
+    std::string adresse, kontakt, email, elektronisch, schema;
   };
   const Fall faelle[] = {
-      {R"(<ram:URIID schemeID="EM">a@b.de</ram:URIID>)", "k@b.de", "a@b.de"},
-      {R"(<ram:URIID>a@b.de</ram:URIID>)", "k@b.de", "a@b.de"},
-      {R"(<ram:URIID schemeID="0088">4000001000005</ram:URIID>)", "k@b.de", "k@b.de"},
-      {R"(<ram:URIID schemeID="9958">a@b.de</ram:URIID>)", "", ""},
-      {R"(<ram:URIID schemeID="0204">991-12345-67</ram:URIID>)", "", ""},
-      {R"(<ram:URIID>4000001000005</ram:URIID>)", "", ""},
+      {R"(<ram:URIID schemeID="EM">a@b.de</ram:URIID>)", "k@b.de", "k@b.de", "a@b.de", "EM"},
+      {R"(<ram:URIID schemeID="EM">a@b.de</ram:URIID>)", "", "a@b.de", "a@b.de", "EM"},
+      {R"(<ram:URIID>a@b.de</ram:URIID>)", "", "a@b.de", "a@b.de", ""},
+      {R"(<ram:URIID schemeID="0088">4000001000005</ram:URIID>)", "k@b.de", "k@b.de", "4000001000005", "0088"},
+      {R"(<ram:URIID schemeID="9958">a@b.de</ram:URIID>)", "", "", "a@b.de", "9958"},
+      {R"(<ram:URIID schemeID="0204">991-12345-67</ram:URIID>)", "", "", "991-12345-67", "0204"},
+      {R"(<ram:URIID>4000001000005</ram:URIID>)", "", "", "4000001000005", ""},
   };
   for (const auto& f : faelle) {
-    SCOPED_TRACE(f.adresse);
+    SCOPED_TRACE(f.adresse + " / " + f.kontakt);
     std::string kontakt = f.kontakt.empty() ? "" :
         "<ram:DefinedTradeContact><ram:EmailURIUniversalCommunication><ram:URIID>" + f.kontakt +
         "</ram:URIID></ram:EmailURIUniversalCommunication></ram:DefinedTradeContact>";
@@ -693,8 +698,11 @@ TEST(Lesen, ElektronischeAdresseNurAlsEmail) {
                   "</ram:SellerTradeParty><ram:BuyerTradeParty>" + partei +
                   "</ram:BuyerTradeParty></ram:ApplicableHeaderTradeAgreement>"
                   "</rsm:SupplyChainTradeTransaction></rsm:CrossIndustryInvoice>").Daten;
-    EXPECT_EQ(d.verkaeufer.email, f.email);
-    EXPECT_EQ(d.kaeufer.email, f.email);
+    for (const rechnung::Beteiligter* b : {&d.verkaeufer, &d.kaeufer}) {
+      EXPECT_EQ(b->email, f.email);
+      EXPECT_EQ(b->elektronisch, f.elektronisch);
+      EXPECT_EQ(b->elektronischSchema, f.schema);
+    }
   }
 }
 

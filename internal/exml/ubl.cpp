@@ -18,13 +18,16 @@ rechnung::Beteiligter ublPartei(const knoten* p) {
   b.plz = t(adresse, {"PostalZone"});
   b.ort = t(adresse, {"CityName"});
   b.land = t(adresse, {"Country", "IdentificationCode"});
-  // The electronic address (BT-34, BT-49) is an e-mail address only under
-  // the scheme "EM" (or without a scheme, when it is one), as in CII; else
-  // the contact's e-mail.
+  // The electronic address (BT-34, BT-49) is kept with its scheme, apart
+  // from the contact's e-mail; an address under "EM" (or without a scheme,
+  // when it is one) stands in for that e-mail where the contact names none.
   const std::string_view endpunkt = t(p, {"EndpointID"});
   const std::string_view endpunktSchema = trimmen(a(p, "schemeID", {"EndpointID"}));
-  if (endpunktSchema == "EM" || (endpunktSchema.empty() && intern::istEmail(endpunkt))) b.email = endpunkt;
-  if (b.email.empty()) b.email = t(p, {"Contact", "ElectronicMail"});
+  b.elektronisch = trimmen(endpunkt);
+  if (!b.elektronisch.empty()) b.elektronischSchema = endpunktSchema;
+  b.email = t(p, {"Contact", "ElectronicMail"});
+  if (b.email.empty() && (endpunktSchema == "EM" || (endpunktSchema.empty() && intern::istEmail(endpunkt))))
+    b.email = endpunkt;
   b.telefon = t(p, {"Contact", "Telephone"});
   // The legal registration (BT-30, BT-47): the register entry.
   b.register_ = t(p, {"PartyLegalEntity", "CompanyID"});
@@ -106,8 +109,13 @@ Leseergebnis ublLesen(const knoten& wurzel) {
     const knoten* konto = k(mittel, {"PayeeFinancialAccount"});
     intern::kontoSetzen(d.zahlung, t(konto, {"ID"}), t(konto, {"FinancialInstitutionBranch", "ID"}),
                         t(konto, {"Name"}));
-    std::string_view code = t(mittel, {"PaymentMeansCode"});
+    std::string_view code = trimmen(t(mittel, {"PaymentMeansCode"}));
+    if (d.zahlung.art.empty()) d.zahlung.art = code;
     if (code == "59" || code == "49") d.zahlung.lastschrift = true;
+    if (const knoten* karte = k(mittel, {"CardAccount"}); karte && d.zahlung.karte.empty()) {
+      d.zahlung.karte = trimmen(t(karte, {"PrimaryAccountNumberID"}));
+      d.zahlung.karteninhaber = trimmen(t(karte, {"HolderName"}));
+    }
     // The mandate reference (BT-89) and the debited account (BT-91) of a direct debit.
     if (d.zahlung.mandat.empty()) d.zahlung.mandat = t(mittel, {"PaymentMandate", "ID"});
     if (d.zahlung.abbuchungskonto.empty())

@@ -218,6 +218,9 @@ void from_json(const Json& j, Zahlung& z) {
   lies(j, "glaeubigerId", z.glaeubigerId);
   lies(j, "abbuchungskonto", z.abbuchungskonto);
   liesListe(j, "weitereKonten", z.weitereKonten);
+  lies(j, "art", z.art);
+  lies(j, "karte", z.karte);
+  lies(j, "karteninhaber", z.karteninhaber);
 }
 
 void to_json(Json& j, const Zahlung& z) {
@@ -233,6 +236,9 @@ void to_json(Json& j, const Zahlung& z) {
   wennGefuellt(j, "glaeubigerId", z.glaeubigerId);
   wennGefuellt(j, "abbuchungskonto", z.abbuchungskonto);
   if (!z.weitereKonten.empty()) j["weitereKonten"] = liste(z.weitereKonten);
+  wennGefuellt(j, "art", z.art);
+  wennGefuellt(j, "karte", z.karte);
+  wennGefuellt(j, "karteninhaber", z.karteninhaber);
 }
 
 namespace {
@@ -271,6 +277,8 @@ void to_json(Json& j, const Beteiligter& b) {
   wennGefuellt(j, "kennungSchema", b.kennungSchema);
   wennGefuellt(j, "registerSchema", b.registerSchema);
   if (!b.weitereKennungen.empty()) j["weitereKennungen"] = liste(b.weitereKennungen);
+  wennGefuellt(j, "elektronisch", b.elektronisch);
+  wennGefuellt(j, "elektronischSchema", b.elektronischSchema);
 }
 
 void to_json(Json& j, const Konto& k) {
@@ -324,6 +332,8 @@ void from_json(const Json& j, Beteiligter& b) {
   lies(j, "kennungSchema", b.kennungSchema);
   lies(j, "registerSchema", b.registerSchema);
   liesListe(j, "weitereKennungen", b.weitereKennungen);
+  lies(j, "elektronisch", b.elektronisch);
+  lies(j, "elektronischSchema", b.elektronischSchema);
 }
 
 void to_json(Json& j, const Daten& d) {

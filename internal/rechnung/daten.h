@@ -81,6 +81,11 @@ struct Beteiligter {
   std::string kennungSchema{};    // its scheme (BT-29-1), left out when empty
   std::string registerSchema{};   // the register entry's scheme (BT-30-1, BT-47-1), left out when empty
   std::vector<Kennung> weitereKennungen{};  // further seller identifiers (BT-29), left out when empty
+  // The party's electronic address (BT-34, BT-49) as the document named it,
+  // beside the contact's e-mail: an e-mail address under "EM", a GLN under
+  // "0088", a routing ID under "0204", … Left out when empty.
+  std::string elektronisch{};
+  std::string elektronischSchema{};  // its scheme, left out when empty
 
   bool operator==(const Beteiligter&) const = default;
 };
@@ -164,6 +169,13 @@ struct Zahlung {
   std::string glaeubigerId{};     // left out when empty
   std::string abbuchungskonto{};  // left out when empty
   std::vector<Konto> weitereKonten{};  // further payee accounts, left out when empty
+  // The payment means code (BT-81, UNTDID 4461) the document named, left out
+  // when empty: a card payment (48), a standing agreement (57), an online
+  // payment service (68), … stays what it was; empty means transfer to the
+  // IBAN or direct debit as the fields above say.
+  std::string art{};
+  std::string karte{};          // the paying card's number as printed (BT-87), left out when empty
+  std::string karteninhaber{};  // its holder (BT-88), left out when empty
 
   bool operator==(const Zahlung&) const = default;
 };

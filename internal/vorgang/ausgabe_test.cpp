@@ -1,6 +1,7 @@
 // Output of a release, copies into folders and validation records, on a
 // real store and archive with small generated PDFs.
 #include "internal/basis/testdaten.h"
+#include "internal/einstellung/einstellung.h"
 #include "internal/vorgang/ausgabe_testhilfe.h"
 
 namespace zelto::vorgang {
@@ -432,6 +433,244 @@ TEST_F(AusgabeTest, Geschaeftsfaelle) {
     ++gemacht;
   }
   EXPECT_GE(gemacht, 20);
+}
+
+
+// All character data below an element, each piece on a line of its own.
+std::string textUnter(const exml::knoten* n) {
+  if (!n) return "";
+  std::string s = std::string(n->text) + "\n";
+  for (const exml::knoten* kind : n->kinder) s += textUnter(kind);
+  return s;
+}
+
+// A page of text lines as the reader of the front end hands it over: every
+// line a list of parts (x, text), one line every 14 points.
+std::string seite(const std::vector<std::vector<std::pair<int, std::string>>>& zeilen) {
+  Json liste = Json::array();
+  int y = 60;
+  for (const auto& zeile : zeilen) {
+    Json teile = Json::array();
+    for (const auto& [x, text] : zeile) teile.push_back({{"x", x}, {"b", 8 * static_cast<int>(text.size()) / 2}, {"text", text}});
+    liste.push_back({{"y", y}, {"h", 10}, {"teile", std::move(teile)}});
+    y += 14;
+  }
+  return Json({{"seiten", {{{"nr", 1}, {"breite", 595}, {"hoehe", 842}, {"quelle", "text"}, {"zeilen", liste}}}}})
+      .dump();
+}
+
+// Our credit notes from the page through import, recognition, assignment,
+// completion from master data, release and output in both profiles: the
+// own company stands only in its own party, the type code and the sign of
+// the amount due are those of the kind, and the outputs go to the outside
+// checks (schema, CEN and XRechnung rules, the Java validator), which judge
+// them after this test and report themselves skipped where a checker is
+// missing.
+TEST_F(AusgabeTest, GutschriftenVomBelegBisZurPruefung) {
+  {
+    einstellung::Dienst e;
+    e.DB = st->DB;
+    einstellung::Firma f;
+    f.Name = "Zelto Werkstatt GmbH";
+    f.Strasse = "Ringstraße 1";
+    f.PLZ = "50667";
+    f.Ort = "Köln";
+    f.Land = "DE";
+    f.UStIdNr = "DE123456789";
+    f.IBAN = "DE02120300000000202051";
+    f.BIC = "BYLADEM1001";
+    f.Email = "info@zelto.example";
+    f.Telefon = "0221 123456";
+    f.Ansprechpartner = "Erika Muster";
+    auto g = e.FirmaSpeichern(f);
+    ASSERT_TRUE(g && g->Ok()) << (g ? g->Pruefung.Text() : g.error().Text());
+  }
+  partner::Daten pd;
+  pd.Name = "Kiebitz Versand OHG";
+  pd.Strasse = "Lerchenweg 4";
+  pd.PLZ = "12345";
+  pd.Ort = "Beispielstadt";
+  pd.Land = "DE";
+  pd.UStID = "DE987654321";
+  pd.Email = "buero@kiebitz.example";
+  pd.Telefon = "030 555123";
+  pd.Ansprechpartner = "Jan Beispiel";
+  pd.IstDebitor = true;
+  pd.IstKreditor = true;
+  auto kiebitz = register_.Anlegen(pd, "manuell");
+  ASSERT_TRUE(kiebitz && kiebitz->Ok());
+
+  using Zeilen = std::vector<std::vector<std::pair<int, std::string>>>;
+  // The letter: sender line, address, title, number and date, one line, totals.
+  auto beleg = [](const std::string& absender, const std::vector<std::string>& an, const std::string& titel,
+                  const std::vector<std::string>& text, const std::string& vz, const std::string& betragWort) {
+    Zeilen z;
+    z.push_back({{50, absender}});
+    for (const auto& a : an) z.push_back({{50, a}});
+    z.push_back({{50, titel}});
+    z.push_back({{50, "Beleg-Nr.: G-2026-0" + std::to_string(titel.size())}});
+    z.push_back({{50, "Datum: 02.03.2026"}});
+    z.push_back({{50, "Leistungsdatum: 27.02.2026"}});
+    for (const auto& t : text) z.push_back({{50, t}});
+    z.push_back({{50, "Pos."}, {90, "Bezeichnung"}, {300, "Menge"}, {380, "Einzelpreis"}, {480, "Gesamt"}});
+    z.push_back({{50, "1"}, {90, "Werkbank Eiche, zurückgenommen"}, {300, "1"}, {380, vz + "100,00"},
+                 {480, vz + "100,00"}});
+    z.push_back({{300, "Nettobetrag"}, {480, vz + "100,00 €"}});
+    z.push_back({{300, "Umsatzsteuer 19 %"}, {480, vz + "19,00 €"}});
+    z.push_back({{300, betragWort}, {480, vz + "119,00 €"}});
+    z.push_back({{50, "Zahlbar innerhalb von 14 Tagen ohne Abzug."}});
+    z.push_back({{50, "Zelto Werkstatt GmbH · USt-IdNr. DE123456789"}});
+    return z;
+  };
+  const std::string wir = "Zelto Werkstatt GmbH · Ringstraße 1 · 50667 Köln";
+  const std::vector<std::string> anKiebitz = {"Kiebitz Versand OHG", "Lerchenweg 4", "12345 Beispielstadt"};
+  struct Fall {
+    std::string name;
+    Zeilen zeilen;
+    std::string art;      // the kind the user confirms (empty: as read)
+    std::string typcode;  // the effect the user chooses (empty: as read)
+    std::string code;     // BT-3 written
+    bool eigenVerkaeufer;
+  };
+  const Fall faelle[] = {
+      {"Selbstabrechnung mit Satz",
+       beleg(wir, anKiebitz, "Gutschrift", {"Gutschrift im Sinne des § 14 Abs. 2 Satz 2 UStG"}, "", "Gutschriftsbetrag"),
+       "", "", "389", false},
+      {"Selbstabrechnung bestätigt", beleg(wir, anKiebitz, "Gutschrift", {}, "", "Gutschriftsbetrag"), "gutschrift", "",
+       "389", false},
+      {"Erstattung positiv", beleg(wir, anKiebitz, "Rückerstattung", {}, "", "Erstattungsbetrag"), "", "", "381", true},
+      {"Erstattung negativ", beleg(wir, anKiebitz, "Gutschrift", {}, "-", "Gesamtbetrag"), "", "", "381", true},
+      {"Korrektur nach unten",
+       beleg(wir, anKiebitz, "Rechnungskorrektur", {"zu Rechnung RE-2026-0042 vom 01.02.2026"}, "-", "Gesamtbetrag"),
+       "", "", "381", true},
+      {"Korrektur nach oben",
+       beleg(wir, anKiebitz, "Rechnungskorrektur", {"zu Rechnung RE-2026-0042 vom 01.02.2026"}, "", "Gesamtbetrag"),
+       "", "384", "384", true},
+  };
+  const char* xmlOrdner = std::getenv("ZELTO_XML_AUSGABE");
+  const char* pdfOrdner = std::getenv("ZELTO_PDF_AUSGABE");
+  int nr = 0;
+  for (const auto& f : faelle) {
+    for (const std::string profil : {"en16931", "xrechnung"}) {
+      SCOPED_TRACE(f.name + " / " + profil);
+      // Each document the first of its sender: no template learnt from the
+      // one before (all bear the own letterhead) reads it.
+      ASSERT_TRUE(st->DB->Exec("DELETE FROM vorlage"));
+      fs::path p = ordner.pfad / "ein" / ("Gutschrift-" + std::to_string(++nr) + ".pdf");
+      fs::create_directories(p.parent_path());
+      std::ofstream(p, std::ios::binary) << fit(500 + nr);
+      auto r = dienst.Importieren(p.string());
+      ASSERT_TRUE(r) << r.error().Text();
+      const int64_t id = r->vorgang.ID;
+      auto roh = erkennung::RohdatenLesen(seite(f.zeilen));
+      ASSERT_TRUE(roh) << roh.error().Text();
+      auto e = dienst.ErkennungSpeichern(id, *roh, "1", false);
+      ASSERT_TRUE(e) << e.error().Text();
+      // The issuer's letterhead is the own company's: the document goes out,
+      // to or from the partner.
+      const bool selbst = f.code == "389";
+      auto z = dienst.Zuordnen(id, dienst.Laden(id)->Version, "ausgang", kiebitz->partner.ID,
+                               selbst ? "kreditor" : "debitor", "");
+      ASSERT_TRUE(z) << z.error().Text();
+      auto stand = dienst.EntwurfLaden(id);
+      ASSERT_TRUE(stand);
+      // What the user confirms or chooses: the kind, the effect of a
+      // correction, a buyer reference XRechnung asks for; every field read
+      // is confirmed as checked.
+      rechnung::Daten d = stand->Daten;
+      if (!f.art.empty()) {
+        d.dokumentart = f.art;
+        // Issued by the buyer: the letterhead is the buyer's (the form
+        // does not swap the parties with the kind; the sender template
+        // remembers them once released).
+        if (f.art == "gutschrift") {
+          d.typcode.clear();
+          if (d.verkaeufer.name == "Zelto Werkstatt GmbH") std::swap(d.verkaeufer, d.kaeufer);
+        }
+      }
+      if (!f.typcode.empty()) d.typcode = f.typcode;
+      rechnung::Feldstatusse felder = stand->Felder;
+      for (auto& [k, s] : felder) s.bestaetigt = true;
+      auto gespeichert = dienst.EntwurfSpeichern(id, stand->Version, d, felder);
+      ASSERT_TRUE(gespeichert) << gespeichert.error().Text();
+      auto erg = dienst.Ergaenzen(id, gespeichert->Version);
+      ASSERT_TRUE(erg) << erg.error().Text();
+      d = erg->entwurf.Daten;
+      if (d.kaeuferreferenz.empty() && d.leitwegId.empty()) {
+        d.kaeuferreferenz = "Lieferantennr. 4711";
+        auto w = dienst.EntwurfSpeichern(id, erg->entwurf.Version, d, std::nullopt);
+        ASSERT_TRUE(w) << w.error().Text();
+      }
+      // Release as the user does it: what is in doubt is confirmed.
+      auto pr = dienst.FreigabePruefen(id, "beide", profil);
+      ASSERT_TRUE(pr) << pr.error().Text();
+      std::vector<std::string> bestaetigt;
+      for (const auto& b : pr->Befunde) {
+        EXPECT_NE(b.stufe, "fehler") << b.code << ": " << b.text;
+        if (b.stufe == "warnung") bestaetigt.push_back(b.code);
+      }
+      EXPECT_TRUE(pr->Offen.empty()) << ZuJson(*pr).dump();
+      auto frei = dienst.Freigeben(id, pr->Version, "beide", profil, bestaetigt);
+      ASSERT_TRUE(frei) << frei.error().Text() << " " << ZuJson(*pr).dump();
+      auto a = dienst.Ausgeben(id, {}, "1");
+      ASSERT_TRUE(a) << a.error().Text();
+      ASSERT_EQ(a->size(), 2u);
+      auto pdf = dienst.Archiv->Lesen((*a)[0].Datei);
+      auto xml = dienst.Archiv->Lesen((*a)[1].Datei);
+      ASSERT_TRUE(pdf && xml);
+
+      // The hybrid carries the XML of its profile, the XML file is the
+      // XRechnung; both are judged.
+      auto eingebettet = erzeugung::XMLMit(
+          profil == "xrechnung" ? erzeugung::ProfilXRechnung : erzeugung::ProfilEN16931, false, frei->Daten);
+      ASSERT_TRUE(eingebettet) << eingebettet.error().Text();
+      const std::string stamm = "gutschrift-" + std::to_string(nr) + "-" + profil;
+      const std::pair<std::string, std::string> dokumente[] = {{"hybrid-" + stamm, eingebettet->XML},
+                                                                {"xml-" + stamm, *xml}};
+      for (const auto& [name, text] : dokumente) {
+        SCOPED_TRACE(name);
+        // What was written: the kind's code, the own company in its own
+        // party only, the amount due positive.
+        auto baum = exml::baumLesen(text);
+        ASSERT_TRUE(baum);
+        using exml::t;
+        const exml::knoten* w = &*baum;
+        EXPECT_EQ(t(w, {"ExchangedDocument", "TypeCode"}), f.code);
+        const auto* vereinbarung = exml::k(w, {"SupplyChainTradeTransaction", "ApplicableHeaderTradeAgreement"});
+        EXPECT_EQ(t(vereinbarung, {"SellerTradeParty", "Name"}),
+                  f.eigenVerkaeufer ? "Zelto Werkstatt GmbH" : "Kiebitz Versand OHG");
+        EXPECT_EQ(t(vereinbarung, {"BuyerTradeParty", "Name"}),
+                  f.eigenVerkaeufer ? "Kiebitz Versand OHG" : "Zelto Werkstatt GmbH");
+        // The own data never in the partner's party, nor the partner's in ours.
+        const std::string fremd =
+            textUnter(exml::k(vereinbarung, {f.eigenVerkaeufer ? "BuyerTradeParty" : "SellerTradeParty"}));
+        const std::string eigen =
+            textUnter(exml::k(vereinbarung, {f.eigenVerkaeufer ? "SellerTradeParty" : "BuyerTradeParty"}));
+        for (const char* unser : {"DE123456789", "info@zelto.example", "Erika Muster", "0221 123456"})
+          EXPECT_EQ(fremd.find(unser), std::string::npos) << unser;
+        for (const char* ihr : {"DE987654321", "buero@kiebitz.example", "Jan Beispiel", "030 555123"})
+          EXPECT_EQ(eigen.find(ihr), std::string::npos) << ihr;
+        EXPECT_EQ(t(w, {"SupplyChainTradeTransaction", "ApplicableHeaderTradeSettlement",
+                        "SpecifiedTradeSettlementHeaderMonetarySummation", "DuePayableAmount"}),
+                  "119.00");
+        const bool xrechnung = text.find("xrechnung_3.0") != std::string::npos;
+        if (xmlOrdner && *xmlOrdner) {
+          for (const char* unter : {"alle", "xrechnung"}) {
+            if (std::string_view(unter) == "xrechnung" && !xrechnung) continue;
+            fs::create_directories(fs::path(xmlOrdner) / unter);
+            std::ofstream(fs::path(xmlOrdner) / unter / ("ausgabe-" + name + ".xml"), std::ios::binary) << text;
+          }
+        }
+      }
+      if (pdfOrdner && *pdfOrdner) {
+        fs::create_directories(fs::path(pdfOrdner) / "hybrid");
+        fs::create_directories(fs::path(pdfOrdner) / "hybrid-xml");
+        std::ofstream(fs::path(pdfOrdner) / "hybrid" / ("ausgabe-" + stamm + ".pdf"), std::ios::binary) << *pdf;
+        std::ofstream(fs::path(pdfOrdner) / "hybrid-xml" / ("ausgabe-" + stamm + ".xml"), std::ios::binary)
+            << eingebettet->XML;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -201,9 +201,12 @@ Ergebnis<Ergaenzungsergebnis> Dienst::Ergaenzen(int64_t id, int64_t version) con
       f.fuellen(d.kaeuferreferenz, d.kundennummer, "kaeuferreferenz", "Kundennummer");
     // d. A draft with any IBAN of its own keeps its whole bank data; a
     // credit note pays the customer and names no account of the own company
-    // to pay into.
+    // to pay into; a payment by card, standing agreement, online service, …
+    // is no transfer, and the account is added only to a transfer.
     const bool gutschreibend = erzeugung::Belegart(erzeugung::ProfilEN16931, d).code == "381";
-    if (wir && !gutschreibend && !d.zahlung.lastschrift && rtext::Leer(d.zahlung.iban)) {
+    const std::string art(rtext::Trimmen(d.zahlung.art));
+    const bool ueberweisung = art.empty() || art == "30" || art == "58";
+    if (wir && !gutschreibend && ueberweisung && !d.zahlung.lastschrift && rtext::Leer(d.zahlung.iban)) {
       f.fuellen(d.zahlung.iban, firma->IBAN, "zahlung.iban", "Unternehmen");
       f.fuellen(d.zahlung.bic, firma->BIC, "zahlung.bic", "Unternehmen");
       f.fuellen(d.zahlung.kontoinhaber, firma->Name, "zahlung.kontoinhaber", "Unternehmen");

@@ -286,6 +286,13 @@ TEST_F(ZuordnenTest, ErgaenzenOeffentlichBankUndEingang) {
        {"zahlung.iban", "zahlung.bic", "zahlung.kontoinhaber", "kaeufer.name"}},
       {"eigene IBAN", "ausgang", 0, [](auto& d) { d.zahlung.iban = "DE89370400440532013000"; }, {},
        {"zahlung.iban", "zahlung.bic", "zahlung.kontoinhaber"}},
+      // The own account only for a transfer: a card, a standing agreement or
+      // an online payment service keeps its means without one.
+      {"Überweisung (30)", "ausgang", 0, [](auto& d) { d.zahlung.art = "30"; }, {"zahlung.iban"}, {}},
+      {"Kartenzahlung", "ausgang", 0, [](auto& d) { d.zahlung.art = "48"; }, {"verkaeufer.name"},
+       {"zahlung.iban", "zahlung.bic", "zahlung.kontoinhaber"}},
+      {"Dauerauftrag", "ausgang", 0, [](auto& d) { d.zahlung.art = "57"; }, {}, {"zahlung.iban"}},
+      {"Zahlungsdienst", "ausgang", 0, [](auto& d) { d.zahlung.art = "68"; }, {}, {"zahlung.iban"}},
       {"Eingang", "eingang", pl.ID, [](auto& d) { d.kundennummer = "K1"; },
        {"verkaeufer.name", "verkaeufer.ustIdNr", "kaeufer.name", "kaeufer.ustIdNr"},
        {"zahlung.iban", "kaeuferreferenz", "leitwegId", "oeffentlich"}},

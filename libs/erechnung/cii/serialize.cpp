@@ -376,6 +376,12 @@ struct schreiber {
     auf("ram:SpecifiedTradeSettlementPaymentMeans");
     wert("ram:TypeCode", z.BT81);
     wert("ram:Information", z.BT82);
+    if (z.BG18 && !z.BG18->BT87.empty()) {
+      auf("ram:ApplicableTradeSettlementFinancialCard");
+      wert("ram:ID", z.BG18->BT87);
+      wert("ram:CardholderName", z.BG18->BT88);
+      zu("ram:ApplicableTradeSettlementFinancialCard");
+    }
     if (z.BG19 && !z.BG19->BT91.Value.empty()) {
       auf("ram:PayerPartyDebtorFinancialAccount");
       wert("ram:IBANID", z.BG19->BT91.Value);

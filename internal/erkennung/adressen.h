@@ -31,6 +31,7 @@ inline constexpr std::string_view RegelRechtsname = "partei.rechtsname";
 inline constexpr std::string_view RegelSchreibweise = "partei.schreibweise";
 inline constexpr std::string_view RegelVertreten = "partei.vertreten";
 inline constexpr std::string_view RegelUnterKundennummer = "partei.unter_kundennummer";
+inline constexpr std::string_view RegelKaeuferMehrere = "partei.kaeufer_mehrere";
 
 // A seller guessed from the letterhead: its place names it, its role stays a guess.
 Nachweis ausBriefkopf(std::string_view regel);

@@ -26,7 +26,6 @@ inline constexpr std::string_view RegelBerufStattName = "partei.beruf_statt_name
 inline constexpr std::string_view RegelFensterRechts = "partei.fenster_rechts";
 inline constexpr std::string_view RegelNamensanfang = "partei.namensanfang";
 inline constexpr std::string_view RegelRechtsformFortsetzen = "partei.rechtsform_fortsetzen";
-inline constexpr std::string_view RegelGleicherName = "partei.gleicher_name";
 inline constexpr std::string_view RegelRechtsname = "partei.rechtsname";
 inline constexpr std::string_view RegelSchreibweise = "partei.schreibweise";
 inline constexpr std::string_view RegelVertreten = "partei.vertreten";

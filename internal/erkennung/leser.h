@@ -297,7 +297,6 @@ class leser {
   void zahlungsempfaengerLesen(int kopfgrenze);
   void briefkopfName(int kopfgrenze);
   void rechtsnameDesVerkaeufers();
-  bool gleicherNameLesbar();
   // The principal an invoice is issued for ("im Namen und für Rechnung der …").
   void vertretenerVerkaeufer();
   void briefkopfBlock(int kopfgrenze);

@@ -239,15 +239,15 @@ void leser::verkaeuferWaehlen() {
 
 // The buyer is the party the invoice is addressed to. Never its name: a block
 // label, or the seller's own name or one that holds it (the letterhead's
-// block read as an address). A candidate weighs one more where the customer number stands in
-// its block, as the buyer's own identifier. Two parties of the same weight
+// block read as an address). A candidate weighs one more where the customer
+// number stands in its block, as the buyer's own identifier. Two parties of the same weight
 // leave the choice open: the first stays, "unsicher".
 void leser::kaeuferWaehlen() {
   auto abgelehnt = [&](const std::string& name) {
     return name.empty() || gleichePartei(name, daten.verkaeufer.name) || nurBlocklabel(name);
   };
   auto kundennummerImBlock = [&](const parteiKandidat& k) {
-    if (daten.kundennummer.empty() || !k.z) return 0;
+    if (daten.kundennummer.empty() || !k.z || k.z->teile.empty()) return 0;
     for (size_t i = static_cast<size_t>(k.z->idx); i < zeilen.size() && i <= static_cast<size_t>(k.z->idx) + 6; ++i) {
       if (zeilen[i].seite != k.z->seite) break;
       for (const Teil& t : zeilen[i].teile) {

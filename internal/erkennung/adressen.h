@@ -26,11 +26,11 @@ inline constexpr std::string_view RegelBerufStattName = "partei.beruf_statt_name
 inline constexpr std::string_view RegelFensterRechts = "partei.fenster_rechts";
 inline constexpr std::string_view RegelNamensanfang = "partei.namensanfang";
 inline constexpr std::string_view RegelRechtsformFortsetzen = "partei.rechtsform_fortsetzen";
-inline constexpr std::string_view RegelGleicherName = "partei.gleicher_name";
 inline constexpr std::string_view RegelRechtsname = "partei.rechtsname";
 inline constexpr std::string_view RegelSchreibweise = "partei.schreibweise";
 inline constexpr std::string_view RegelVertreten = "partei.vertreten";
 inline constexpr std::string_view RegelUnterKundennummer = "partei.unter_kundennummer";
+inline constexpr std::string_view RegelKaeuferMehrere = "partei.kaeufer_mehrere";
 
 // A seller guessed from the letterhead: its place names it, its role stays a guess.
 Nachweis ausBriefkopf(std::string_view regel);

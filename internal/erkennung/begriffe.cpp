@@ -325,9 +325,11 @@ std::vector<Eintrag> labelwoerter() {
       {Begriff::Telefonlabel, "Telefonlabel", Stelle::ImText,
        {{"telefon(?:nummer)?", S::De}, {"tel", S::Zeichen}, {"fon", S::De}, {"phone", S::En}}},
       // The label of a number that stands in for a missing invoice number: the
-      // job or order settled, a ticket's, a till receipt's (pattern fragments).
+      // job or order settled, a ticket's, a till receipt's, a fee or
+      // contribution notice's reference (pattern fragments).
       {Begriff::Ersatznummerlabel, "Ersatznummerlabel", Stelle::ImText,
        {{"auftrag(?:s-?\\s?(?:nr|nummer)|-?\\s?(?:nr|nummer)|snummer)?\\b\\.?", S::De}, {"vorgangsnummer", S::De},
+        {"kassenzeichen", S::De}, {"aktenzeichen", S::De}, {"bescheid-?\\s?(?:nr|nummer)\\.?", S::De},
         {"ticket-?\\s?(?:nr|nummer|no)\\.?", S::En}, {"ticketnummer", S::De}, {"fahrschein-?\\s?(?:nr|nummer)\\.?", S::De},
         {"kassenbon-?\\s?(?:nr|nummer)?\\.?", S::De},
         {"booking\\s+(?:no|number|reference)\\.?", S::En}, {"buchungsnummer", S::De}}},

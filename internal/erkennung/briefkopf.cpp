@@ -336,59 +336,8 @@ std::vector<std::string> zellenDerZeile(const zeile& z) {
   return zellen;
 }
 
-// A name as OCR may have read it, for comparing: lower case, without blanks
-// (words run together, "EickhoffAG"), and with the letters OCR reads for an
-// "l" made one ("Höss!", "Höss|", "Höss1").
-std::string ohneLeerzeichen(std::string_view name) {
-  std::string aus;
-  for (char c : klein(einfach(name))) {
-    if (c == ' ') continue;
-    aus += (c == '!' || c == '|' || c == '1' || c == 'i') ? 'l' : c;
-  }
-  return aus;
-}
-
 }  // namespace
 
-
-// A seller's name read by OCR with words run together or a letter misread
-// ("Fränkische TransportbetonHösslGmbH", "Höss! GmbH") where another line of
-// the first page (the footer, the letterhead) prints the same name with a
-// legal form readably: that print is the name ("wahrscheinlich" at most, as
-// it was taken from another place). Answers whether the name was put right.
-bool leser::gleicherNameLesbar() {
-  const Muster& m = muster();
-  if (zeilen.empty() || !zeilen.front().ocr || daten.verkaeufer.name.empty()) return false;
-  const std::string gelesen = daten.verkaeufer.name;
-  const std::string gesucht = ohneLeerzeichen(gelesen);
-  const int ersteSeite = zeilen.front().seite;
-  for (const zeile& z : zeilen) {
-    if (z.seite != ersteSeite) break;
-    for (const Teil& t : z.teile) {
-      for (std::string_view roh : felderDesTeils(t.Text, z.ocr)) {
-        const std::string feld = einfach(roh);
-        if (feld == einfach(gelesen) || ohneLeerzeichen(feld) != gesucht || !passt(m.rechtsform, feld) ||
-            feld.find_first_of("!|") != std::string::npos) {
-          continue;
-        }
-        // Only a print that reads better: words the reading ran together
-        // apart, or a look-alike sign of the reading a letter there.
-        const bool getrennt = woerter(std::string_view(feld)).size() > woerter(std::string_view(gelesen)).size();
-        const bool zeichen = woerter(std::string_view(feld)).size() == woerter(std::string_view(gelesen)).size() &&
-                             gelesen.find_first_of("!|1") != std::string::npos;
-        if (!getrennt && !zeichen) continue;
-        daten.verkaeufer.name = feld;
-        setzen("verkaeufer.name",
-               {.regel = RegelGleicherName,
-                .wiederholt = true,
-                .erlaeuterung = Format("Gelesen wurde „%s“; der Name steht so an anderer Stelle des Dokuments.", gelesen)},
-               &z);
-        return true;
-      }
-    }
-  }
-  return false;
-}
 
 // A seller named by a brand ("Lichtwerk Fotografie") whose page names the
 // company with its legal form elsewhere, mostly in the footer ("Lichtwerk
@@ -528,7 +477,6 @@ bool domainMarke(std::string_view marke, std::string_view wort) {
 
 void leser::rechtsnameDesVerkaeufers() {
   const Muster& m = muster();
-  if (gleicherNameLesbar()) return;
   if (schreibweiseAusDruck(*this)) return;
   if (fussnameStattOcrLesung(*this)) return;
   // The seller read as the window's name (a return address OCR garbled past

@@ -450,6 +450,20 @@ void leser::kopfdaten(int kopfgrenze) {
     kopfSetzen("datum", gefunden.front(), n, &zeilen[i]);
   }
 
+  // A document that prints no invoice number names the job, order, ticket or
+  // receipt it settles, or the reference of the notice it is: that number is
+  // proposed behind a label that only hints at it, its role in doubt, so that
+  // any invoice number outweighs it.
+  if (auto f = labelWert(m.labelErsatznummer, kopfgrenze, nummerAkzeptieren)) {
+    kopfSetzen("nummer", f->wert,
+               {.regel = RegelNummerErsatz,
+                .labelRang = 2,
+                .zweifel = Zweifel::Rolle,
+                .erlaeuterung = "Keine Rechnungsnummer gedruckt – die Auftrags-, Beleg- oder Bescheidnummer übernommen. "
+                                "Bitte prüfen."},
+               f->z);
+  }
+
   kopfWaehlen();
   datumMitSchraegstrichen();
 
@@ -466,20 +480,6 @@ void leser::kopfdaten(int kopfgrenze) {
   einfacheSuche(m.labelKundennummer, kopfgrenze, nummerAkzeptieren, daten.kundennummer, "kundennummer", 1);
   einfacheSuche(m.labelBestellnummer, kopfgrenze, textAkzeptieren, daten.bestellnummer, "bestellnummer", 2);
   einfacheSuche(m.labelAuftrag, kopfgrenze, nummerAkzeptieren, daten.auftrag, "auftrag", 1);
-  // A document that prints no invoice number names the job, order, ticket or
-  // receipt it settles: that number stands in, its role in doubt. Never where
-  // an invoice number stands.
-  if (daten.nummer.empty()) {
-    if (auto f = labelWert(m.labelErsatznummer, kopfgrenze, nummerAkzeptieren)) {
-      kopfSetzen("nummer", f->wert,
-                 {.regel = RegelNummerErsatz,
-                  .labelRang = 2,
-                  .zweifel = Zweifel::Rolle,
-                  .erlaeuterung = "Keine Rechnungsnummer gedruckt – die Auftrags- oder Belegnummer übernommen. Bitte "
-                                  "prüfen."},
-                 f->z);
-    }
-  }
   einfacheSuche(m.labelBezug, kopfgrenze, nummerAkzeptieren, daten.bezug, "bezug", 1);
 
   // The routing ID often stands in the footer or the buyer block: all lines.

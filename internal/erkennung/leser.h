@@ -297,21 +297,21 @@ class leser {
   void zahlungsempfaengerLesen(int kopfgrenze);
   void briefkopfName(int kopfgrenze);
   void rechtsnameDesVerkaeufers();
-  bool gleicherNameLesbar();
   // The principal an invoice is issued for ("im Namen und für Rechnung der …").
   void vertretenerVerkaeufer();
   void briefkopfBlock(int kopfgrenze);
   std::optional<std::pair<std::vector<std::string>, const zeile*>> schluesselBlock(size_t i, size_t ende) const;
   std::optional<std::string> labelVorhanden(const zeile& z) const;
   // A reader's party: proposed as a candidate, and written into the record
-  // unless the readers only propose (nurVorschlagen).
+  // where its role has no name yet.
   void parteiSetzen(std::string_view rolle, const zeile* z, const Nachweis& n, const rechnung::Beteiligter& p);
   // The parties every reader proposed, in the order the readers ran.
   std::vector<parteiKandidat> parteiKandidaten;
-  bool nurVorschlagen = false;
-  // One choice over the seller candidates of the document, by evidence; the
-  // address read as the buyer's by its place competes where the imprint names it.
+  // One choice per role over the candidates of the document, by evidence; the
+  // address read as the buyer's by its place competes for the seller where
+  // the imprint names it.
   void verkaeuferWaehlen();
+  void kaeuferWaehlen();
 
   // VAT identification numbers and tax numbers of the parties, proposed.
   void kennungenLesen();

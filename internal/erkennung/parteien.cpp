@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <deque>
+#include <functional>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -19,10 +20,11 @@ namespace zelto::erkennung {
 using namespace anschrift;
 
 
-void leser::parteiSetzen(std::string_view rolle, const zeile* z, const Nachweis& n, const rechnung::Beteiligter& p) {
-  parteiKandidaten.push_back({std::string(rolle), p, z, n});
-  if (nurVorschlagen) return;
-  rechnung::Beteiligter& ziel = rolle == "verkaeufer" ? daten.verkaeufer : daten.kaeufer;
+namespace {
+
+// A party written into the record with the statuses of its name and address.
+void schreiben(leser& l, std::string_view rolle, const zeile* z, const Nachweis& n, const rechnung::Beteiligter& p) {
+  rechnung::Beteiligter& ziel = rolle == "verkaeufer" ? l.daten.verkaeufer : l.daten.kaeufer;
   const std::string r(rolle);
   if (!p.name.empty()) {
     // A closing bracket that OCR read as "]" after an opening "(" is set right.
@@ -38,9 +40,9 @@ void leser::parteiSetzen(std::string_view rolle, const zeile* z, const Nachweis&
       berichtigt.reparatur = Reparatur::Zeichen;
       berichtigt.gedruckt = p.name;
       berichtigt.erlaeuterung.clear();
-      setzen(r + ".name", berichtigt, z);
+      l.setzen(r + ".name", berichtigt, z);
     } else {
-      setzen(r + ".name", n, z);
+      l.setzen(r + ".name", n, z);
     }
   }
   if (!p.strasse.empty() || !p.ort.empty()) {
@@ -51,10 +53,17 @@ void leser::parteiSetzen(std::string_view rolle, const zeile* z, const Nachweis&
     // The reader's note speaks of the name.
     Nachweis anschrift = n;
     anschrift.erlaeuterung.clear();
-    setzen(r + ".anschrift", anschrift, z);
+    l.setzen(r + ".anschrift", anschrift, z);
   }
   if (!p.email.empty()) ziel.email = p.email;
   if (!p.telefon.empty()) ziel.telefon = p.telefon;
+}
+
+}  // namespace
+
+void leser::parteiSetzen(std::string_view rolle, const zeile* z, const Nachweis& n, const rechnung::Beteiligter& p) {
+  parteiKandidaten.push_back({std::string(rolle), p, z, n});
+  if ((rolle == "verkaeufer" ? daten.verkaeufer : daten.kaeufer).name.empty()) schreiben(*this, rolle, z, n, p);
 }
 
 std::optional<std::string> leser::labelVorhanden(const zeile& z) const {
@@ -67,25 +76,24 @@ std::optional<std::string> leser::labelVorhanden(const zeile& z) const {
 }
 
 
-// The readers of the parties run in the order of their evidence: labelled
-// columns, the window with the return address over it, the address field,
-// labelled blocks. The seller's readers of last resort (the payee label, the
-// letterhead) run on every document; where a reader before them found a
-// seller they only propose, so that the one choice sees every candidate.
-// The rules after the choice complete or correct the name taken.
+// Every reader of the parties proposes what it read, in the order of its
+// evidence: labelled columns, the window with the return address over it,
+// the address field, labelled blocks, the payee label, the letterhead, the
+// name under the customer number. The first proposal of a role is written
+// for the readers that follow; one choice per role then weighs them all. The
+// rules after the choice complete or correct the name taken.
 void leser::parteienLesen(int kopfgrenze) {
   parteiKandidaten.clear();
-  if (parteienAusSpalten(kopfgrenze)) return;
+  parteienAusSpalten(kopfgrenze);
   parteienAusFenster(kopfgrenze);
-  if (daten.kaeufer.name.empty()) anschriftfeld(kopfgrenze);
-  if (daten.verkaeufer.name.empty() || daten.kaeufer.name.empty()) parteienAusBloecken(kopfgrenze);
-  for (void (leser::*letzte)(int) : {&leser::zahlungsempfaengerLesen, &leser::briefkopfName, &leser::briefkopfBlock}) {
-    nurVorschlagen = !daten.verkaeufer.name.empty();
-    (this->*letzte)(kopfgrenze);
-  }
-  nurVorschlagen = false;
-  verkaeuferWaehlen();
+  anschriftfeld(kopfgrenze);
+  parteienAusBloecken(kopfgrenze);
+  zahlungsempfaengerLesen(kopfgrenze);
+  briefkopfName(kopfgrenze);
+  briefkopfBlock(kopfgrenze);
   nameUnterKundennummer(*this, kopfgrenze);
+  verkaeuferWaehlen();
+  kaeuferWaehlen();
   briefkopfStattKaeufer(*this);
   paarUnterTitel(*this, kopfgrenze);
   berufStattName(*this);
@@ -131,18 +139,68 @@ bool nurBlocklabel(std::string_view name) {
 
 }  // namespace
 
-// The seller is the party that sends the invoice; every reader proposed the
-// one it read, and one choice weighs them. Two kinds of text are never its
-// name: a block label read as a name, and the buyer's own name (the window's
-// address printed a second time in the head). A candidate weighs the
-// confirmations of its reading, one less for a doubt its reader names, one
-// more where a page's footer (the imprint) prints the same name on another
-// line. The name taken gives way to a heavier one, or to any where it is
-// refused; at equal weight the reader that ran first. The address read as
-// the buyer's by its place stands for the issuer too, as prints that set the
-// window at the right put the letterhead at the left: where the imprint names
-// it and not a seller taken as a guess (its letters as read), the two change
-// roles.
+namespace {
+
+// Two readings of one party: the same name, or one inside the other (a
+// brand and its legal name, a name with a word of the line beside it).
+bool gleichePartei(std::string_view a, std::string_view b) {
+  const std::string x = klein(einfach(a)), y = klein(einfach(b));
+  return !x.empty() && !y.empty() && (x.find(y) != std::string::npos || y.find(x) != std::string::npos);
+}
+
+// One choice over the proposals of a role. A candidate weighs the
+// confirmations of its reading, one less for a doubt its reader names, plus
+// what `mehr` adds for the role; a refused one (`abgelehnt`) never counts.
+// The name written gives way to a heavier one, or to any where it is refused;
+// at equal weight the reader that ran first. `gleichauf` tells whether
+// another party with an address weighs as much as the one taken (a name
+// alone under a label is as often a contract's or a department's).
+struct wahl {
+  const parteiKandidat* gewaehlt = nullptr;
+  bool gleichauf = false;
+};
+
+wahl parteiWaehlen(const leser& l, std::string_view rolle, const std::function<bool(const std::string&)>& abgelehnt,
+                   const std::function<int(const parteiKandidat&)>& mehr) {
+  const std::string& geschrieben = (rolle == "verkaeufer" ? l.daten.verkaeufer : l.daten.kaeufer).name;
+  auto gewicht = [&](const parteiKandidat& k) {
+    return bestaetigungen(k.nachweis) - (k.nachweis.zweifel != Zweifel::Keiner ? 1 : 0) + mehr(k);
+  };
+  const parteiKandidat* genommen = nullptr;
+  const parteiKandidat* bester = nullptr;
+  for (const parteiKandidat& k : l.parteiKandidaten) {
+    if (k.rolle != rolle || abgelehnt(k.partei.name)) continue;
+    if (!genommen && k.partei.name == geschrieben) genommen = &k;
+    if (!bester || gewicht(k) > gewicht(*bester)) bester = &k;
+  }
+  wahl w;
+  if (!bester) return w;
+  w.gewaehlt = !abgelehnt(geschrieben) && genommen && gewicht(*genommen) >= gewicht(*bester) ? genommen : bester;
+  w.gleichauf = std::any_of(l.parteiKandidaten.begin(), l.parteiKandidaten.end(), [&](const parteiKandidat& k) {
+    return k.rolle == rolle && !abgelehnt(k.partei.name) && gewicht(k) >= gewicht(*w.gewaehlt) &&
+           (!k.partei.strasse.empty() || !k.partei.ort.empty()) && !gleichePartei(k.partei.name, w.gewaehlt->partei.name);
+  });
+  return w;
+}
+
+// The party chosen replaces the one written, where it is another.
+void ersetzen(leser& l, std::string_view rolle, const parteiKandidat& gewaehlt, Nachweis n) {
+  const std::string r(rolle);
+  (rolle == "verkaeufer" ? l.daten.verkaeufer : l.daten.kaeufer) = rechnung::Beteiligter{};
+  l.felder.erase(r + ".anschrift");
+  schreiben(l, rolle, gewaehlt.z, n, gewaehlt.partei);
+}
+
+}  // namespace
+
+// The seller is the party that sends the invoice. Two kinds of text are
+// never its name: a block label read as a name, and the buyer's own name (the
+// window's address printed a second time in the head). A candidate weighs
+// one more where a page's footer (the imprint) prints the same name on
+// another line. The address read as the buyer's by its place stands for the
+// issuer too, as prints that set the window at the right put the letterhead
+// at the left: where the imprint names it and not a seller taken as a guess
+// (its letters as read), the two change roles.
 void leser::verkaeuferWaehlen() {
   if (daten.verkaeufer.name.empty()) return;
   const std::string kaeufer = klein(einfach(daten.kaeufer.name));
@@ -153,23 +211,12 @@ void leser::verkaeuferWaehlen() {
   auto imFuss = [&](const parteiKandidat& k) {
     return woerter(k.partei.name).size() >= 2 && nameImFuss(zeilen, k.partei.name, k.z);
   };
-  auto gewicht = [&](const parteiKandidat& k) {
-    return bestaetigungen(k.nachweis) - (k.nachweis.zweifel != Zweifel::Keiner ? 1 : 0) + (imFuss(k) ? 1 : 0);
-  };
-  const parteiKandidat* genommen = nullptr;
-  const parteiKandidat* bester = nullptr;
-  for (const parteiKandidat& k : parteiKandidaten) {
-    if (k.rolle != "verkaeufer" || abgelehnt(k.partei.name)) continue;
-    if (!genommen && k.partei.name == daten.verkaeufer.name) genommen = &k;
-    if (!bester || gewicht(k) > gewicht(*bester)) bester = &k;
-  }
-  if (bester && (abgelehnt(daten.verkaeufer.name) || (genommen && gewicht(*bester) > gewicht(*genommen)))) {
-    const parteiKandidat gewaehlt = *bester;
+  const wahl w = parteiWaehlen(*this, "verkaeufer", abgelehnt, [&](const parteiKandidat& k) { return imFuss(k) ? 1 : 0; });
+  if (w.gewaehlt && w.gewaehlt->partei.name != daten.verkaeufer.name) {
+    const parteiKandidat gewaehlt = *w.gewaehlt;
     Nachweis n = gewaehlt.nachweis;
     n.wiederholt = n.wiederholt || imFuss(gewaehlt);
-    daten.verkaeufer = rechnung::Beteiligter{};
-    felder.erase("verkaeufer.anschrift");
-    parteiSetzen("verkaeufer", gewaehlt.z, n, gewaehlt.partei);
+    ersetzen(*this, "verkaeufer", gewaehlt, n);
   }
   const auto status = felder.find("verkaeufer.name");
   const auto nachweis = nachweise.find("verkaeufer.name");
@@ -188,6 +235,39 @@ void leser::verkaeuferWaehlen() {
     n.zweifel = Zweifel::Rolle;
     n.erlaeuterung = "Die Anschrift oben rechts als Käufer angenommen – bitte prüfen.";
   });
+}
+
+// The buyer is the party the invoice is addressed to. Never its name: a block
+// label, or the seller's own name or one that holds it (the letterhead's
+// block read as an address). A candidate weighs one more where the customer
+// number stands in its block, as the buyer's own identifier. Two parties of the same weight
+// leave the choice open: the first stays, "unsicher".
+void leser::kaeuferWaehlen() {
+  auto abgelehnt = [&](const std::string& name) {
+    return name.empty() || gleichePartei(name, daten.verkaeufer.name) || nurBlocklabel(name);
+  };
+  auto kundennummerImBlock = [&](const parteiKandidat& k) {
+    if (daten.kundennummer.empty() || !k.z || k.z->teile.empty()) return 0;
+    for (size_t i = static_cast<size_t>(k.z->idx); i < zeilen.size() && i <= static_cast<size_t>(k.z->idx) + 6; ++i) {
+      if (zeilen[i].seite != k.z->seite) break;
+      for (const Teil& t : zeilen[i].teile) {
+        if (std::abs(t.X - k.z->teile.front().X) <= Fluchtweite && t.Text.find(daten.kundennummer) != std::string::npos) {
+          return 1;
+        }
+      }
+    }
+    return 0;
+  };
+  const wahl w = parteiWaehlen(*this, "kaeufer", abgelehnt, kundennummerImBlock);
+  if (!w.gewaehlt) return;
+  if (w.gewaehlt->partei.name != daten.kaeufer.name) ersetzen(*this, "kaeufer", *w.gewaehlt, w.gewaehlt->nachweis);
+  if (w.gleichauf) {
+    nachtragen("kaeufer.name", [](Nachweis& x) {
+      x.regel = RegelKaeuferMehrere;
+      if (x.zweifel == Zweifel::Keiner) x.zweifel = Zweifel::Mehrdeutig;
+      x.erlaeuterung = "Mehrere Anschriften kommen als Käufer in Frage – bitte prüfen.";
+    });
+  }
 }
 
 bool leser::parteienAusSpalten(int kopfgrenze) {
@@ -720,7 +800,7 @@ void leser::parteienAusBloecken(int kopfgrenze) {
     std::string rest;
     if (!zeilen[i].ocr) blockLabel(einfach(zeilen[i].text), rest, &gesperrt);
   }
-  bool erledigt[2] = {!daten.verkaeufer.name.empty(), !daten.kaeufer.name.empty()};
+  bool erledigt[2] = {false, false};
   for (size_t i = 0; i < ende && !(erledigt[0] && erledigt[1]); ++i) {
     const zeile& z = zeilen[i];
     std::string name;
@@ -835,10 +915,13 @@ void leser::parteienAusBloecken(int kopfgrenze) {
     // up to the street or postcode are its addition.
     block.insert(block.begin(), "Firma");
     rechnung::Beteiligter p = adresseLesen(block);
-    const rechnung::Beteiligter& ziel = r == 0 ? daten.verkaeufer : daten.kaeufer;
-    if (!ziel.strasse.empty() || !ziel.ort.empty()) p.strasse = p.ort = "";
-    if (!ziel.email.empty()) p.email = "";
-    if (!ziel.telefon.empty()) p.telefon = "";
+    // Written into a role without a name, it completes what an earlier
+    // reader gave it and replaces none of it.
+    if (const rechnung::Beteiligter& ziel = r == 0 ? daten.verkaeufer : daten.kaeufer; ziel.name.empty()) {
+      if (!ziel.strasse.empty() || !ziel.ort.empty()) p.strasse = p.ort = "";
+      if (!ziel.email.empty()) p.email = "";
+      if (!ziel.telefon.empty()) p.telefon = "";
+    }
     if (gesperrt) p.name = nameZusammenfuegen(p.name);
     parteiSetzen(*rolle, &z, {.regel = RegelBloecke, .labelRang = 1}, p);
     erledigt[r] = true;

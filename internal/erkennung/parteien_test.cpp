@@ -1006,5 +1006,54 @@ TEST(Parteien, VerkaeuferWahlWiegtDenNamenImFuss) {
   EXPECT_EQ(gewaehlt(seite), "NORDLICHT");
 }
 
+// The buyer from every reader's proposal: never the seller's own name (nor
+// a longer one holding it) or a block label; the customer number printed in
+// a block weighs for it; two parties with addresses of the same weight leave
+// the first "unsicher".
+TEST(Parteien, KaeuferWahl) {
+  const std::vector<Z> seite = {
+      {100, {{57, "Alpha Handel GmbH"}}},
+      {112, {{57, "Kundennr. 55120"}}},
+      {124, {{57, "Ringstraße 5"}}},
+      {300, {{57, "Beta Werke AG"}}},
+  };
+  const Nachweis fenster = {.regel = "fenster", .ort = Ort::Fenster};
+  const Nachweis block = {.regel = "block", .labelRang = 1};
+  struct Fall {
+    const char* name;
+    std::vector<std::tuple<std::string, size_t, Nachweis, bool>> kandidaten;  // name, line, evidence, address
+    std::string erwartet;
+    bool unsicher;
+  };
+  const std::vector<Fall> faelle = {
+      {"Name des Verkäufers", {{"Muster GmbH", 3, fenster, true}, {"Beta Werke AG", 3, fenster, true}}, "Beta Werke AG",
+       false},
+      {"Briefkopf mit dem Namen des Verkäufers",
+       {{"Muster GmbH Sanitärtechnik", 3, fenster, true}, {"Beta Werke AG", 3, fenster, true}}, "Beta Werke AG", false},
+      {"Blocklabel", {{"Rechnung an:", 3, block, false}, {"Beta Werke AG", 3, fenster, true}}, "Beta Werke AG", false},
+      {"Kundennummer im Block", {{"Beta Werke AG", 3, fenster, true}, {"Alpha Handel GmbH", 0, fenster, true}},
+       "Alpha Handel GmbH", false},
+      {"gleich schwer", {{"Beta Werke AG", 3, fenster, true}, {"Gamma KG", 3, block, true}}, "Beta Werke AG", true},
+      {"ohne Anschrift keine Konkurrenz", {{"Beta Werke AG", 3, fenster, true}, {"Vertrag 17/25", 3, block, false}},
+       "Beta Werke AG", false},
+      {"derselbe Name zweimal gelesen", {{"Beta Werke AG", 3, fenster, true}, {"Köln Beta Werke AG", 3, block, true}},
+       "Beta Werke AG", false},
+  };
+  for (const Fall& f : faelle) {
+    leser l = test::leserAus(layout(seite));
+    l.daten.verkaeufer.name = "Muster GmbH";
+    l.daten.kundennummer = "55120";
+    for (const auto& [name, zeile, n, anschrift] : f.kandidaten) {
+      rechnung::Beteiligter p;
+      p.name = name;
+      if (anschrift) p.ort = "Köln";
+      l.parteiSetzen("kaeufer", &l.zeilen[zeile], n, p);
+    }
+    l.kaeuferWaehlen();
+    EXPECT_EQ(l.daten.kaeufer.name, f.erwartet) << f.name;
+    EXPECT_EQ(l.felder["kaeufer.name"].guete == "unsicher", f.unsicher) << f.name;
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

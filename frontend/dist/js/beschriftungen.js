@@ -41,6 +41,7 @@ export const AKTIONEN = {
   datei_archiviert: 'Erzeugte Datei archiviert',
   nachricht_archiviert: 'E-Mail für den Versand archiviert',
   archiv_beiseitegelegt: 'Archivdatei ohne Eintrag beiseitegelegt',
+  ausgabe_beiseitegelegt: 'Ausgabedatei nach Wiederherstellung beiseitegelegt',
   vorgang_angelegt: 'Vorgang angelegt',
   vorgang_verworfen: 'Vorgang verworfen',
   signaturzertifikat_erzeugt: 'Signaturzertifikat erzeugt',

@@ -906,7 +906,13 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
         [&](store::Transaktion& tx, int64_t vorgangId, bool neu) -> Ergebnis<> {
           protokoll::Eintrag e = vermerk(dateiName, nullptr);
           e.VorgangID = vorgangId;
-          if (wieder && !neu) e.Details["wiederaufgenommen"] = true;
+          // Taken again after an interruption: the import itself has its
+          // entry from when it was made; this one only says that the file
+          // now leaves the folder.
+          if (wieder && !neu) {
+            e.Aktion = "ordner_import_wiederaufgenommen";
+            e.Ergebnis = "hinweis";
+          }
           // Taken over from another data area's claim: why, and where its
           // record was kept.
           if (buch && buch->abgeloest) {

@@ -612,11 +612,16 @@ TEST_F(OrdnerTest, ImportierteDateiNieVonZweitemDatenbereich) {
   EXPECT_TRUE(e[0]["meldungen"][0]["text"].get<std::string>().starts_with("Vor einer Unterbrechung bereits als "
                                                                          "Vorgang"))
       << e[0].dump();
+  // One entry per decision: the import of each file, and the re-take of
+  // y.pdf in an entry of its own kind naming the same case.
   auto eintraege = protokollVon(a, "ordner_import");
-  ASSERT_EQ(eintraege.size(), 3u);
-  int wieder = 0;
-  for (const auto& x : eintraege) wieder += x.Details.value("wiederaufgenommen", false);
-  EXPECT_EQ(wieder, 1);
+  ASSERT_EQ(eintraege.size(), 2u);
+  for (const auto& x : eintraege) EXPECT_EQ(x.Ergebnis, "ok");
+  auto wieder = protokollVon(a, "ordner_import_wiederaufgenommen");
+  ASSERT_EQ(wieder.size(), 1u);
+  EXPECT_EQ(wieder[0].Details["datei"], "y.pdf");
+  EXPECT_EQ(wieder[0].VorgangID, eintraege[0].Details["datei"] == "y.pdf" ? eintraege[0].VorgangID
+                                                                           : eintraege[1].VorgangID);
 }
 
 // Files that are no PDF are announced once per file and content, also
@@ -793,7 +798,7 @@ TEST_F(OrdnerTest, StapelEinesScannersInEinemScan) {
 // Killed in the middle of a scan: at the next start nothing of the killed
 // intake is left in the archive, every file becomes one case, and every case
 // has its watched-folder entry (written with the case, so also for the one
-// whose commit came right before the kill).
+// whose commit came right before the kill), and only one.
 TEST_F(OrdnerTest, AbbruchMittenImScan) {
   constexpr int n = 12;
   for (int i = 0; i < n; ++i) alt(Format("k%02d.pdf", i), PDF + std::to_string(i) + std::string(200'000, ' '));
@@ -819,10 +824,12 @@ TEST_F(OrdnerTest, AbbruchMittenImScan) {
   for (int i = 0; i < 3; ++i) app.ordnerEinlesen(W().string());
   EXPECT_EQ(genommen(), n);
   EXPECT_EQ(anzahl(app, "vorgang"), n);
-  std::set<int64_t> vermerkt;
+  // One "ok" entry per case, never a second one for a file taken again.
+  std::multiset<int64_t> vermerkt;
   for (const auto& e : protokollVon(app, "ordner_import"))
     if (e.Ergebnis == "ok") vermerkt.insert(e.VorgangID);
   EXPECT_EQ(vermerkt.size(), static_cast<size_t>(n));
+  EXPECT_EQ(std::set<int64_t>(vermerkt.begin(), vermerkt.end()).size(), static_cast<size_t>(n));
   for (const auto& d : fs::recursive_directory_iterator(app.stand()->orte.Archiv))
     EXPECT_FALSE(d.path().filename().string().starts_with(".aufnahme-")) << d.path();
   auto pruef = app.stand()->archiv->Pruefen();

@@ -57,6 +57,7 @@ export const AKTIONEN = {
   einstellung_firma: 'Unternehmensdaten gespeichert',
   einstellung_import: 'Import-Einstellungen gespeichert',
   ordner_import: 'Import aus überwachtem Ordner',
+  ordner_import_wiederaufgenommen: 'Import aus überwachtem Ordner nach einer Unterbrechung abgeschlossen',
   stammdaten_ergaenzt: 'Angaben aus Stammdaten ergänzt',
   vorlage_gelernt: 'Korrektur für Absender-Vorlage gelernt',
   vorlage_geaendert: 'Absender-Vorlage geändert',

@@ -601,7 +601,14 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
         for (const auto& [p, g] : waechter_.gemeldet) nochDa.try_emplace(p, g);
         break;
       }
-      if (istPdf(name) || name.starts_with(".")) continue;
+      if (istPdf(name)) {
+        // A PDF decided in a folder this program may only read stays known
+        // while it is there.
+        auto schon = waechter_.gemeldet.find((fs::path(ordner) / name).string());
+        if (schon != waechter_.gemeldet.end()) nochDa[schon->first] = schon->second;
+        continue;
+      }
+      if (name.starts_with(".")) continue;
       const std::string pfad = (fs::path(ordner) / name).string();
       struct stat st {};
       if (::lstat(pfad.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
@@ -710,9 +717,34 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
       (void)dateien::Ersetzen((fs::path(nichtImportiert) / grundName).string(), m.Text + "\r\n", 0644);
     }
   };
+  // A folder this user may only read (a scanner's share mounted read-only):
+  // no data area can move a file out of it or note anything in it, so its
+  // files are imported and left where they are, each decided once: the
+  // decision is remembered across starts (with the announced files) while
+  // the file is unchanged, and content this data area holds already is
+  // passed over without a word.
+  auto nurGelesen = [&](const std::string& pfad, const OrdnerWaechter::Stand& stand, const std::string& sha) {
+    {
+      std::lock_guard<std::mutex> f(waechter_.festMu);
+      waechter_.gemeldet[pfad] = {stand, sha};
+    }
+    gemeldetSichern(ordner);
+  };
+  auto schonVorgang = [&](const std::string& sha) {
+    Stand s = App::stand();
+    if (!s->db) return false;
+    auto z = s->db->DB->QueryRow(
+        "SELECT count(*) FROM vorgang v JOIN archiv_datei d ON d.id = v.original_id WHERE d.sha256 = ?", sha);
+    return z && *z && (*z)->Ganz(0) > 0;
+  };
   for (const auto& [name, pfad, st] : kandidaten) {
     const OrdnerWaechter::Stand stand = standVon(st);
     jetztGesehen[pfad] = stand;
+    {
+      std::lock_guard<std::mutex> f(waechter_.festMu);
+      auto g = waechter_.gemeldet.find(pfad);
+      if (g != waechter_.gemeldet.end() && g->second.stand == stand) continue;
+    }
     // A PDF is taken once its writer is done and it is whole, however long
     // its writer pauses; it is waited for, but not for ever. A file that is
     // no PDF at all is handed to the import, which says so.
@@ -839,7 +871,9 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
     // becomes a case in one of them, once, even when the one that took it
     // was killed before the file left the folder.
     std::optional<anspruch::Anspruch> buch;
-    if (auto sha = anspruch.Pruefsumme()) {
+    bool nurLesbar = false;
+    const auto sha = anspruch.Pruefsumme();
+    if (sha) {
       if (!bereich) {
         Stand s = App::stand();
         bereich = anspruch::BereichVon(s->orte.Daten, s->mandant.Anzeigename());
@@ -851,9 +885,10 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
       // read-only): no data area can move a file out of it or note anything
       // in it, so the files are imported and left where they are, as the
       // message of the move says.
-      const bool nurLesbar =
-          !b && (b.error().Systemnummer() == EROFS || b.error().Systemnummer() == EACCES) &&
-          ::access(ordner.c_str(), W_OK) != 0;
+      nurLesbar = !b &&
+                  (b.error().Systemnummer() == EROFS || b.error().Systemnummer() == EACCES ||
+                   b.error().Systemnummer() == EPERM) &&
+                  !anspruch::Beschreibbar(ordner);
       if (!b && !nurLesbar) {
         m.Text = Format(
             "Die Datei wurde nicht importiert: Im Ordner kann nicht vermerkt werden, dass dieser Datenbereich sie "
@@ -865,7 +900,12 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
         meldungen.push_back(std::move(m));
         continue;
       }
-      // Read-only: imported below without a claim.
+      // Read-only: imported below without a claim, unless this data area
+      // holds the content already.
+      if (nurLesbar && schonVorgang(*sha)) {
+        nurGelesen(pfad, stand, *sha);
+        continue;
+      }
       if (!nurLesbar) {
         if (b->lage == anspruch::Lage::Laeuft) continue;  // its import is running elsewhere
         if (b->lage == anspruch::Lage::FremdFertig) {
@@ -906,6 +946,7 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
         [&](store::Transaktion& tx, int64_t vorgangId, bool neu) -> Ergebnis<> {
           protokoll::Eintrag e = vermerk(dateiName, nullptr);
           e.VorgangID = vorgangId;
+          if (nurLesbar) e.Details["bleibtImOrdner"] = true;
           // Taken again after an interruption: the import itself has its
           // entry from when it was made; this one only says that the file
           // now leaves the folder.
@@ -945,6 +986,14 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
     if (buch && buch->abgeloest && m.OK)
       m.Text = Format("%s Dieser Datenbereich hat die Datei deshalb übernommen: %s Der alte Vermerk liegt unter %s.",
                       buch->abgeloest->grund, m.Text, buch->abgeloest->beiseite);
+    if (nurLesbar) {
+      m.Text += m.OK ? " Der Ordner ist schreibgeschützt: Die Datei bleibt dort und wird nicht noch einmal importiert."
+                     : " Der Ordner ist schreibgeschützt: Die Datei bleibt dort und wird nicht noch einmal gemeldet.";
+      if (!m.OK) ablehnungVermerken(m);
+      nurGelesen(pfad, stand, *sha);
+      meldungen.push_back(std::move(m));
+      continue;
+    }
     struct stat danach {};
     Ergebnis<std::string> ziel = Fehlschlag(Fehler("sie wurde inzwischen ersetzt"));
     if (::lstat(pfad.c_str(), &danach) == 0 && S_ISREG(danach.st_mode) && danach.st_dev == st.st_dev &&

@@ -624,6 +624,72 @@ TEST_F(OrdnerTest, ImportierteDateiNieVonZweitemDatenbereich) {
                                                                            : eintraege[1].VorgangID);
 }
 
+// A folder this program may only read (a scanner's share mounted
+// read-only): its PDFs are imported and stay there, each decided once, not
+// again at the next scan nor after a restart; content held already is passed
+// over; nothing is written into the folder. As root, who may write anywhere,
+// the refusal comes from the replaceable calls; as another user (setpriv)
+// from the folder's own mode.
+TEST_F(OrdnerTest, NurLesbarerOrdner) {
+  alt("a.pdf", PDF + "a");
+  alt("b.pdf", PDF + "b");
+  alt("doppelt.pdf", PDF + "a");
+  alt("kaputt.pdf", "nur Text");
+  static const anspruch::OrdnerAufrufe nurLesen{[](const char*, mode_t) {
+                                                  errno = EROFS;
+                                                  return -1;
+                                                },
+                                                [](const char*, int) {
+                                                  errno = EROFS;
+                                                  return -1;
+                                                }};
+  const bool root = ::geteuid() == 0;
+  struct Zurueck {
+    fs::path w;
+    ~Zurueck() {
+      anspruch::OrdnerAufrufeSetzen(nullptr);
+      std::error_code ec;
+      fs::permissions(w, fs::perms::owner_all, fs::perm_options::add, ec);
+    }
+  } zurueck{W()};
+  if (root) anspruch::OrdnerAufrufeSetzen(&nurLesen);
+  else fs::permissions(W(), fs::perms::owner_read | fs::perms::owner_exec);
+  auto inhalt = [&] {
+    std::map<std::string, std::string> aus;
+    for (const auto& e : fs::recursive_directory_iterator(W())) aus[e.path().string()] = lesen(e.path());
+    return aus;
+  };
+  const auto vorher = inhalt();
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    App app;
+    app.starten();
+    Mitschnitt m(app);
+    for (int i = 0; i < 3; ++i) app.ordnerEinlesen(W().string());
+    EXPECT_EQ(anzahl(app, "vorgang"), 2);
+    auto e = m.Von("zelto:importiert");
+    if (start == 0) {
+      ASSERT_EQ(e.size(), 1u);
+      const Json& ml = e[0]["meldungen"];
+      ASSERT_EQ(ml.size(), 3u) << ml.dump();
+      int ok = 0;
+      for (const auto& x : ml) {
+        ok += x["ok"].get<bool>();
+        EXPECT_NE(x["text"].get<std::string>().find("Der Ordner ist schreibgeschützt: Die Datei bleibt dort"),
+                  std::string::npos)
+            << x.dump();
+      }
+      EXPECT_EQ(ok, 2);
+    } else {
+      EXPECT_TRUE(e.empty()) << e[0].dump();
+    }
+    auto v = vermerke(app);
+    EXPECT_EQ(v.size(), 3u);
+    EXPECT_EQ(v["kaputt.pdf"].first, "hinweis");
+  }
+  EXPECT_EQ(inhalt(), vorher);
+}
+
 // Files that are no PDF are announced once per file and content, also
 // across starts: one audit entry each. Touched without a change they stay
 // quiet; with another content they are announced again.

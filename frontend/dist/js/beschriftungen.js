@@ -272,6 +272,7 @@ export const FELDNAMEN = {
   ablage: 'Ablage im Archiv',
   beiseiteUebernommen: 'Beiseitegelegte Datei übernommen',
   wiederaufgenommen: 'Nach einer Unterbrechung übernommen',
+  bleibtImOrdner: 'Bleibt im Ordner (schreibgeschützt)',
   vermerk: 'Abgelöster Vermerk',
   ausgabeTempEntfernt: 'Unfertige Ausgabedateien entfernt',
   versandUngeklaert: 'Ungeklärte E-Mail-Versände',

@@ -334,11 +334,16 @@ AusgabenBeiseite ausgabenBeiseitelegen(const Verdrahtung& w, const Wiederherstel
   if (!alt) return ergebnis;
   // Only the output folders of either books: a copy the user saved elsewhere
   // on purpose stays where the user put it.
+  // A folder as a key: "/a/b/" and "/a/./b" are "/a/b".
+  auto schluessel = [](const fs::path& p) {
+    fs::path n = p.lexically_normal();
+    return n.has_parent_path() && n.filename().empty() ? n.parent_path() : n;
+  };
   std::set<fs::path> ordner;
   einstellung::Dienst altEinstellung;
   altEinstellung.DB = *alt;
   for (const einstellung::Dienst* e : {static_cast<const einstellung::Dienst*>(&altEinstellung), w.einstellung.get()})
-    if (auto a = e->AusgabeLaden(); a && !a->Ordner.empty()) ordner.insert(fs::path(a->Ordner).lexically_normal());
+    if (auto a = e->AusgabeLaden(); a && !a->Ordner.empty()) ordner.insert(schluessel(a->Ordner));
   auto zeilen = (*alt)->Query("SELECT details FROM protokoll WHERE aktion = 'ausgabe_gespeichert' ORDER BY id");
   (void)(*alt)->Schliessen();
   if (!zeilen || ordner.empty()) return ergebnis;
@@ -355,7 +360,7 @@ AusgabenBeiseite ausgabenBeiseitelegen(const Verdrahtung& w, const Wiederherstel
       continue;
     const std::string ziel = BytesAusText(zielText);
     const fs::path zielPfad(ziel);
-    if (!ordner.contains(zielPfad.parent_path().lexically_normal()) || !gesehen.insert(ziel).second) continue;
+    if (!ordner.contains(schluessel(zielPfad.parent_path())) || !gesehen.insert(ziel).second) continue;
     // The program's own file as it wrote it: a plain file of this user with
     // the bytes recorded. A file the user changed or put there is theirs.
     int fd = ::open(ziel.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <thread>
+
 #include "app/ausgabe_testhilfe.h"
 #include "internal/basis/format.h"
 #include "internal/geheim/speichertresor.h"
@@ -305,7 +307,9 @@ TEST_F(AusgabeAppTest, WiederherstellungLegtUnbekannteAusgabenBeiseite) {
       App app;
       app.starten();
       app.SetzeAutoPruefen([](int64_t, const std::vector<vorgang::Ausgabe>&) {});
-      ASSERT_TRUE(rufe(app, "AusgabeEinstellungSpeichern", Json::array({Json{{"ordner", ordner.string()}}})));
+      // Once with a separator at the end: the same folder.
+      const std::string eingestellt = ordner.string() + (abgebrochen ? "/" : "");
+      ASSERT_TRUE(rufe(app, "AusgabeEinstellungSpeichern", Json::array({Json{{"ordner", eingestellt}}})));
       auto vorher = rufe(app, "Ausgeben", Json::array({freigegeben(app), Json::array()}));
       ASSERT_TRUE(vorher) << vorher.error().Text();
       for (const auto& g : (*vorher)["gespeichert"]) bekannt.push_back(g["pfad"]);
@@ -368,6 +372,48 @@ TEST_F(AusgabeAppTest, WiederherstellungLegtUnbekannteAusgabenBeiseite) {
     ASSERT_TRUE(kette) << kette.error().Text();
     EXPECT_EQ((*kette)["intakt"], true) << kette->dump();
   }
+}
+
+// A restore asked for while an output copies its files: it waits for the
+// output, which ends as answered, and then sets its copies aside, as the
+// restored books know nothing of them.
+TEST_F(AusgabeAppTest, WiederherstellungWartetAufDieAusgabeUndLegtSieBeiseite) {
+  App app;
+  app.starten();
+  app.SetzeAutoPruefen([](int64_t, const std::vector<vorgang::Ausgabe>&) {});
+  fs::path ordner = t.pfad / "ausgabe";
+  fs::create_directories(ordner);
+  ASSERT_TRUE(rufe(app, "AusgabeEinstellungSpeichern", Json::array({Json{{"ordner", ordner.string()}}})));
+  const std::string sicherung = (t.pfad / "s.zelto-sicherung").string();
+  plattform::SkriptDialoge d({sicherung});
+  app.SetzeDialoge(&d);
+  ASSERT_TRUE(rufe(app, "SicherungErstellen", Json::array({PW})));
+  app.SetzeDialoge(nullptr);
+  const int64_t id = freigegeben(app);
+  std::thread wiederherstellung;
+  std::optional<Ergebnis<Json>> wiederhergestellt;
+  app.SetzeSchrittHaken([&](const std::string& schritt) {
+    if (schritt != "ausgabe_kopiert" || wiederherstellung.joinable()) return;
+    wiederherstellung = std::thread([&] {
+      wiederhergestellt = rufe(app, "SicherungWiederherstellen", Json::array({sicherung, PW, false}));
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the restore waits meanwhile
+  });
+  auto r = rufe(app, "Ausgeben", Json::array({id, Json::array()}));
+  ASSERT_TRUE(r) << r.error().Text();
+  ASSERT_TRUE(wiederherstellung.joinable());
+  wiederherstellung.join();
+  app.SetzeSchrittHaken(nullptr);
+  ASSERT_TRUE(wiederhergestellt && *wiederhergestellt) << wiederhergestellt->error().Text();
+  EXPECT_EQ(anzahl(app, "vorgang"), 0);
+  const fs::path beiseite = ordner / fs::path((**wiederhergestellt)["vorherOrdner"].get<std::string>()).filename();
+  ASSERT_EQ((*r)["gespeichert"].size(), 2u);
+  for (const auto& g : (*r)["gespeichert"]) {
+    const fs::path p = g["pfad"].get<std::string>();
+    EXPECT_FALSE(fs::exists(p)) << p;
+    EXPECT_TRUE(fs::exists(beiseite / p.filename())) << p;
+  }
+  EXPECT_EQ(protokollVon(app, "ausgabe_beiseitegelegt").size(), 2u);
 }
 
 }  // namespace

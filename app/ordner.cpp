@@ -693,30 +693,6 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
     std::lock_guard<std::mutex> f(waechter_.festMu);
     waechter_.festgehalten[pfad] = stand;
   };
-  std::optional<anspruch::Bereich> bereich;
-  // A file taken or given up is moved away; one that cannot be moved is held
-  // until it changes, and one not imported gets its reason beside it.
-  auto ablegen = [&](const std::string& name, const std::string& pfad, const OrdnerWaechter::Stand& stand,
-                     const Ergebnis<std::string>& ziel, Importmeldung& m) {
-    if (!ziel) m.Text += " (Datei konnte nicht verschoben werden: " + ziel.error().Text() + ")";
-    if (!m.OK) ablehnungVermerken(m);
-    if (!ziel) {
-      std::lock_guard<std::mutex> f(waechter_.festMu);
-      waechter_.festgehalten[pfad] = stand;
-      return;
-    }
-    jetztGesehen.erase(pfad);
-    jetztUnvollstaendig.erase(pfad);
-    if (lauf) lauf->geschlossen.erase(name);
-    // Failures here are ignored: the message itself reaches the page. A name
-    // too long for the suffix is shortened (keeping ".pdf" and a hash).
-    if (!m.OK) {
-      static constexpr std::string_view grund = ".grund.txt";
-      std::string grundName = dateiname::Kuerzen(name, dateien::NamenGrenze(nichtImportiert) - grund.size());
-      grundName += grund;
-      (void)dateien::Ersetzen((fs::path(nichtImportiert) / grundName).string(), m.Text + "\r\n", 0644);
-    }
-  };
   // A folder this user may only read (a scanner's share mounted read-only):
   // no data area can move a file out of it or note anything in it, so its
   // files are imported and left where they are, each decided once: the
@@ -736,6 +712,39 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
     auto z = s->db->DB->QueryRow(
         "SELECT count(*) FROM vorgang v JOIN archiv_datei d ON d.id = v.original_id WHERE d.sha256 = ?", sha);
     return z && *z && (*z)->Ganz(0) > 0;
+  };
+  // Nothing is moved out of a folder this user may only read, and no folder
+  // is made in it for that.
+  auto verschieben = [&](const std::string& pfad, const std::string& ziel) -> Ergebnis<std::string> {
+    if (!anspruch::Beschreibbar(ordner)) return Fehlschlag(SystemFehler(EROFS));
+    return dateien::Verschieben(pfad, ziel);
+  };
+  std::optional<anspruch::Bereich> bereich;
+  // A file taken or given up is moved away; one that cannot be moved is held
+  // until it changes, and one not imported gets its reason beside it.
+  auto ablegen = [&](const std::string& name, const std::string& pfad, const OrdnerWaechter::Stand& stand,
+                     const Ergebnis<std::string>& ziel, Importmeldung& m) {
+    const bool nurLesbar = !ziel && !anspruch::Beschreibbar(ordner);
+    if (nurLesbar) m.Text += " Der Ordner ist schreibgeschützt: Die Datei bleibt dort und wird nicht noch einmal gemeldet.";
+    else if (!ziel) m.Text += " (Datei konnte nicht verschoben werden: " + ziel.error().Text() + ")";
+    if (!m.OK) ablehnungVermerken(m);
+    if (nurLesbar) nurGelesen(pfad, stand, "");
+    if (!ziel) {
+      std::lock_guard<std::mutex> f(waechter_.festMu);
+      waechter_.festgehalten[pfad] = stand;
+      return;
+    }
+    jetztGesehen.erase(pfad);
+    jetztUnvollstaendig.erase(pfad);
+    if (lauf) lauf->geschlossen.erase(name);
+    // Failures here are ignored: the message itself reaches the page. A name
+    // too long for the suffix is shortened (keeping ".pdf" and a hash).
+    if (!m.OK) {
+      static constexpr std::string_view grund = ".grund.txt";
+      std::string grundName = dateiname::Kuerzen(name, dateien::NamenGrenze(nichtImportiert) - grund.size());
+      grundName += grund;
+      (void)dateien::Ersetzen((fs::path(nichtImportiert) / grundName).string(), m.Text + "\r\n", 0644);
+    }
   };
   for (const auto& [name, pfad, st] : kandidaten) {
     const OrdnerWaechter::Stand stand = standVon(st);
@@ -779,7 +788,7 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
         Importmeldung m;
         m.Datei = name;
         m.Text = Format("Die Datei ist zu groß, um sie zu prüfen (%s). Sie wurde nicht importiert.", urteil.grund);
-        ablegen(name, pfad, stand, dateien::Verschieben(pfad, nichtImportiert), m);
+        ablegen(name, pfad, stand, verschieben(pfad, nichtImportiert), m);
         meldungen.push_back(std::move(m));
         continue;
       }
@@ -832,7 +841,7 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
                              "Die Datei ist keine vollständige PDF-Datei: Auch nach %s erreicht ihr "
                              "Querverweis nicht alle Objekte. Sie wurde nicht importiert.",
                              dauer);
-        ablegen(name, pfad, stand, dateien::Verschieben(pfad, nichtImportiert), m);
+        ablegen(name, pfad, stand, verschieben(pfad, nichtImportiert), m);
         meldungen.push_back(std::move(m));
         continue;
       }
@@ -914,7 +923,7 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
                           "einmal importiert.",
                           b->eintrag.vorgangId, b->eintrag.bereich.name, b->eintrag.bereich.ordner);
           ablehnungVermerken(m);
-          ablegen(name, pfad, stand, dateien::Verschieben(pfad, importiert), m);
+          ablegen(name, pfad, stand, verschieben(pfad, importiert), m);
           meldungen.push_back(std::move(m));
           continue;
         }
@@ -998,7 +1007,7 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
     Ergebnis<std::string> ziel = Fehlschlag(Fehler("sie wurde inzwischen ersetzt"));
     if (::lstat(pfad.c_str(), &danach) == 0 && S_ISREG(danach.st_mode) && danach.st_dev == st.st_dev &&
         danach.st_ino == st.st_ino)
-      ziel = dateien::Verschieben(pfad, m.OK ? importiert : nichtImportiert);
+      ziel = verschieben(pfad, m.OK ? importiert : nichtImportiert);
     ablegen(name, pfad, stand, ziel, m);
     meldungen.push_back(std::move(m));
   }

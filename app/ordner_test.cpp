@@ -635,6 +635,7 @@ TEST_F(OrdnerTest, NurLesbarerOrdner) {
   alt("b.pdf", PDF + "b");
   alt("doppelt.pdf", PDF + "a");
   alt("kaputt.pdf", "nur Text");
+  alt("halb.pdf", PDF.substr(0, PDF.size() / 2));
   static const anspruch::OrdnerAufrufe nurLesen{[](const char*, mode_t) {
                                                   errno = EROFS;
                                                   return -1;
@@ -664,14 +665,21 @@ TEST_F(OrdnerTest, NurLesbarerOrdner) {
     SCOPED_TRACE(start);
     App app;
     app.starten();
+    // A PDF that stays incomplete is given up at once.
+    app.SetzeOrdnerFristen(5000ms, 3000ms, 1ms);
     Mitschnitt m(app);
-    for (int i = 0; i < 3; ++i) app.ordnerEinlesen(W().string());
+    for (int i = 0; i < 4; ++i) {
+      app.ordnerEinlesen(W().string());
+      std::this_thread::sleep_for(5ms);
+    }
     EXPECT_EQ(anzahl(app, "vorgang"), 2);
     auto e = m.Von("zelto:importiert");
     if (start == 0) {
-      ASSERT_EQ(e.size(), 1u);
-      const Json& ml = e[0]["meldungen"];
-      ASSERT_EQ(ml.size(), 3u) << ml.dump();
+      Json ml = Json::array();
+      for (const auto& x : e)
+        for (const auto& y : x["meldungen"])
+          if (!y.value("wartet", false)) ml.push_back(y);
+      ASSERT_EQ(ml.size(), 4u) << ml.dump();
       int ok = 0;
       for (const auto& x : ml) {
         ok += x["ok"].get<bool>();
@@ -684,8 +692,9 @@ TEST_F(OrdnerTest, NurLesbarerOrdner) {
       EXPECT_TRUE(e.empty()) << e[0].dump();
     }
     auto v = vermerke(app);
-    EXPECT_EQ(v.size(), 3u);
+    EXPECT_EQ(v.size(), 4u);
     EXPECT_EQ(v["kaputt.pdf"].first, "hinweis");
+    EXPECT_EQ(v["halb.pdf"].first, "hinweis");
   }
   EXPECT_EQ(inhalt(), vorher);
 }

@@ -183,9 +183,10 @@ void App::starten() {
   if (zurueckgesetzt) hilfe::zuruecksetzenAbschliessen(*(*db)->DB, neu->orte.Daten, *zurueckgesetzt);
   einrichten(*neu, *db);
   if (fortsetzung || zurueckgesetzt) {
-    if (fortsetzung && fertig) wiederherstellungVermerken(fortsetzung->vermerk);
+    const std::string beiseite = fortsetzung && fertig ? wiederherstellungVermerken(fortsetzung->vermerk) : "";
     auto w = std::make_shared<Verdrahtung>(*stand());
-    if (fortsetzung) w->wiederaufnahme.wiederherstellung = fortsetzung->Text();
+    if (fortsetzung)
+      w->wiederaufnahme.wiederherstellung = fortsetzung->Text() + (beiseite.empty() ? "" : " " + beiseite);
     if (zurueckgesetzt) w->wiederaufnahme.zuruecksetzen = zurueckgesetzt->Text();
     veroeffentlichen(w);
   }

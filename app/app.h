@@ -668,8 +668,9 @@ class App : public plattform::Gebunden {
   std::chrono::milliseconds dbPruefVerzoegerung_{3000};
   Wiederaufnahme wiederaufnehmen(const Verdrahtung& w);
   // The anchor, the last-backup note and the audit entry of a restore whose
-  // database is open now.
-  void wiederherstellungVermerken(const hilfe::Wiederherstellungsvermerk& v);
+  // database is open now, after the output files that the restored books do
+  // not know have been set aside; returns the note on those ("" for none).
+  std::string wiederherstellungVermerken(const hilfe::Wiederherstellungsvermerk& v);
   // The watched folder; started and stopped with the wiring. Stopping waits
   // until the loop has ended, so that no scan uses a database being closed.
   void ordnerUeberwachen(bool aktiv, const std::string& ordner);

@@ -11,14 +11,17 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "app/app.h"
 #include "app/argumente.h"
 #include "app/dateien.h"
 #include "app/oeffnen.h"
+#include "app/ordner_anspruch.h"
 #include "app/sicherung_hilfe.h"
 #include "internal/basis/format.h"
 #include "internal/basis/ordner.h"
+#include "internal/basis/umbenennen.h"
 #include "internal/basis/zeit.h"
 #include "internal/dateiname/dateiname.h"
 #include "internal/protokoll/protokoll.h"
@@ -290,6 +293,117 @@ Ergebnis<> Verschiebungen::verschieben(const fs::path& von, const fs::path& nach
   if (auto s = syncen(nach.parent_path().string()); !s) return s;
   if (auto s = syncen(von.parent_path().string()); !s) return s;
   return {};
+}
+
+std::string AusgabenBeiseite::Text() const {
+  std::string text;
+  auto anzahl = [](size_t n) {
+    return n == 1 ? std::string("Eine Ausgabedatei") : Format("%d Ausgabedateien", static_cast<int64_t>(n));
+  };
+  if (!gelegt.empty()) {
+    std::set<std::string> ordner;
+    for (const auto& [von, nach] : gelegt) ordner.insert(fs::path(nach).parent_path().string());
+    std::string liste;
+    for (const auto& o : ordner) liste += (liste.empty() ? "" : ", ") + o;
+    text = Format(
+        "%s aus der Zeit nach der Sicherung kennen die wiederhergestellten Daten nicht; %s deshalb aus dem "
+        "Ausgabeordner nach %s verschoben (nicht gelöscht; das Protokoll nennt jede Datei).",
+        anzahl(gelegt.size()), gelegt.size() == 1 ? "sie wurde" : "sie wurden", liste);
+  }
+  if (!geblieben.empty()) {
+    std::string liste;
+    for (const auto& [pfad, grund] : geblieben) liste += (liste.empty() ? "" : ", ") + pfad;
+    text += (text.empty() ? "" : " ") +
+            Format("%s, die die wiederhergestellten Daten nicht kennen, %s sich nicht beiseitelegen und %s weiter im "
+                   "Ausgabeordner: %s. Bitte nicht weitergeben; das Protokoll nennt den Grund.",
+                   anzahl(geblieben.size()), geblieben.size() == 1 ? "ließ" : "ließen",
+                   geblieben.size() == 1 ? "liegt" : "liegen", liste);
+  }
+  return text;
+}
+
+AusgabenBeiseite ausgabenBeiseitelegen(const Verdrahtung& w, const Wiederherstellungsvermerk& v) {
+  AusgabenBeiseite ergebnis;
+  if (v.beiseite.empty() || !w.db || !w.einstellung) return ergebnis;
+  // What the previous books wrote lies beside them in the folder of the
+  // previous data; a plain file there, nothing else is opened.
+  const fs::path altPfad = fs::path(v.beiseite) / "zelto.db";
+  struct stat st {};
+  if (::lstat(altPfad.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return ergebnis;
+  auto alt = store::Verbinden(altPfad.string());
+  if (!alt) return ergebnis;
+  // Only the output folders of either books: a copy the user saved elsewhere
+  // on purpose stays where the user put it.
+  // A folder as a key: "/a/b/" and "/a/./b" are "/a/b".
+  auto schluessel = [](const fs::path& p) {
+    fs::path n = p.lexically_normal();
+    return n.has_parent_path() && n.filename().empty() ? n.parent_path() : n;
+  };
+  std::set<fs::path> ordner;
+  einstellung::Dienst altEinstellung;
+  altEinstellung.DB = *alt;
+  for (const einstellung::Dienst* e : {static_cast<const einstellung::Dienst*>(&altEinstellung), w.einstellung.get()})
+    if (auto a = e->AusgabeLaden(); a && !a->Ordner.empty()) ordner.insert(schluessel(a->Ordner));
+  auto zeilen = (*alt)->Query("SELECT details FROM protokoll WHERE aktion = 'ausgabe_gespeichert' ORDER BY id");
+  (void)(*alt)->Schliessen();
+  if (!zeilen || ordner.empty()) return ergebnis;
+  std::set<std::string> gesehen;
+  const std::string ablage = fs::path(v.beiseite).filename().string();
+  for (const auto& z : *zeilen) {
+    auto j = JsonLesen(z.Text(0));
+    if (!j || !j->is_object()) continue;
+    std::string zielText, sha;
+    const JsonFelder felder("ausgabe_gespeichert");
+    // An output's copy names its output; an issued copy saved by hand does not.
+    if (!JsonFelder::Feld(*j, "ausgabe") || !felder.Text(*j, "ziel", zielText) || !felder.Text(*j, "sha256", sha) ||
+        zielText.empty() || sha.empty())
+      continue;
+    const std::string ziel = BytesAusText(zielText);
+    const fs::path zielPfad(ziel);
+    if (!ordner.contains(schluessel(zielPfad.parent_path())) || !gesehen.insert(ziel).second) continue;
+    // The program's own file as it wrote it: a plain file of this user with
+    // the bytes recorded. A file the user changed or put there is theirs.
+    int fd = ::open(ziel.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct Zu {
+      int fd;
+      ~Zu() { ::close(fd); }
+    } zu{fd};
+    struct stat datei {};
+    if (::fstat(fd, &datei) != 0 || !S_ISREG(datei.st_mode) || datei.st_uid != ::getuid()) continue;
+    if (anspruch::Pruefsumme(fd, datei.st_size) != sha) continue;
+    // Known to the restored books: an output of theirs with these bytes.
+    auto bekannt = w.db->DB->QueryRow(
+        "SELECT count(*) FROM ausgabe a JOIN archiv_datei d ON d.id = a.datei_id WHERE d.sha256 = ?", sha);
+    if (!bekannt || !*bekannt || (*bekannt)->Ganz(0) > 0) continue;
+    const std::string nachOrdner = (zielPfad.parent_path() / ablage).string();
+    auto nach = dateien::Verschieben(ziel, nachOrdner);
+    // Moved the very file checked: another one put in its place meanwhile
+    // goes back where it was.
+    if (nach) {
+      struct stat neu {};
+      if (::lstat(nach->c_str(), &neu) != 0 || neu.st_dev != datei.st_dev || neu.st_ino != datei.st_ino) {
+        (void)UmbenennenOhneErsetzen(*nach, ziel);
+        continue;
+      }
+      (void)syncen(nachOrdner);
+      (void)syncen(zielPfad.parent_path().string());
+    }
+    protokoll::Eintrag e;
+    e.Aktion = "ausgabe_beiseitegelegt";
+    e.Objekt = "system";
+    e.Ergebnis = nach ? "hinweis" : "fehler";
+    e.Details = JsonSortiert{{"datei", BytesAlsText(ziel)}, {"sha256", sha}};
+    if (nach) {
+      e.Details["nach"] = BytesAlsText(*nach);
+      ergebnis.gelegt.emplace_back(BytesAlsText(ziel), BytesAlsText(*nach));
+    } else {
+      e.Details["grund"] = nach.error().Text();
+      ergebnis.geblieben.emplace_back(BytesAlsText(ziel), nach.error().Text());
+    }
+    (void)protokoll::Schreiben(*w.db->DB, zeit::Jetzt(), e);
+  }
+  return ergebnis;
 }
 
 }  // namespace hilfe
@@ -640,7 +754,14 @@ Ergebnis<Json> App::SicherungWiederherstellen(const std::string& pfad, const std
     return Fehlschlag(r.error());
   }
   ergebnis["vorherOrdner"] = beiseite.string();
-  wiederherstellungVermerken(vermerk);
+  if (const std::string hinweis = wiederherstellungVermerken(vermerk); !hinweis.empty()) {
+    ergebnis["hinweis"] = hinweis;
+    // The page reloads after a restore: the start notes say it there again.
+    std::lock_guard<std::mutex> aus(austauschMutex_);
+    auto w = std::make_shared<Verdrahtung>(*stand());
+    w->wiederaufnahme.wiederherstellung = hinweis;
+    veroeffentlichen(w);
+  }
   if (schrittHaken_) schrittHaken_("wiederherstellung_protokolliert");
   // The answer may not reach the page (the program is killed now): the next
   // start says once that the restore ended and where the previous data lie.
@@ -649,24 +770,26 @@ Ergebnis<Json> App::SicherungWiederherstellen(const std::string& pfad, const std
   return ergebnis;
 }
 
-void App::wiederherstellungVermerken(const hilfe::Wiederherstellungsvermerk& v) {
+std::string App::wiederherstellungVermerken(const hilfe::Wiederherstellungsvermerk& v) {
   Stand neu = stand();
-  if (!neu->db) return;
+  if (!neu->db) return {};
   // A start after a kill may find these steps done already: what the log
   // holds after the backup's own entries is not written again.
   auto& db = *neu->db->DB;
-  if (hilfe::eingetragen(db, v.protokollBis, "sicherung_wiederhergestellt")) return;
+  if (hilfe::eingetragen(db, v.protokollBis, "sicherung_wiederhergestellt")) return {};
   // The restored log is the one the anchor now stands for.
   if (!hilfe::eingetragen(db, v.protokollBis, "sicherung_erstellt")) {
     (void)protokoll::AnkerSetzen(db);
     if (neu->einstellung) (void)neu->einstellung->SicherungVermerken({v.erstellt, v.datei});
   }
+  const std::string hinweis = hilfe::ausgabenBeiseitelegen(*neu, v).Text();
   systemProtokoll("sicherung_wiederhergestellt", "ok",
                   JsonSortiert{{"datei", v.datei},
                                {"erstellt", v.erstellt},
                                {"dateien", v.dateien},
                                {"vorherOrdner", v.beiseite},
                                {"programmversion", version::Version}});
+  return hinweis;
 }
 
 void App::sicherungRegistrieren() {

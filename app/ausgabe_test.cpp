@@ -5,9 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <thread>
+
 #include "app/ausgabe_testhilfe.h"
 #include "internal/basis/format.h"
 #include "internal/geheim/speichertresor.h"
+#include "plattform/skript_dialoge.h"
 
 namespace zelto::app {
 namespace {
@@ -260,6 +263,157 @@ TEST_F(AusgabeAppTest, AbgebrocheneAusgabe) {
     EXPECT_FALSE(d.contains("ausgabeNachgeholt") || d.contains("ausgabeOffen")) << d.dump();
     danach.beenden();
   }
+}
+
+}  // namespace
+}  // namespace zelto::app
+
+namespace zelto::app {
+namespace {
+
+using namespace test;
+const std::string PW = "Sicher-Pass42";
+
+// Runs only as the child of the test below: restores the backup it is given
+// and is killed once the backup's files are in place.
+TEST(AusgabeWiederherstellungAbbruch, Kind) {
+  const char* sicherung = std::getenv("ZELTO_ABBRUCH_SICHERUNG");
+  if (!sicherung) GTEST_SKIP() << "nur als Kindprozess von WiederherstellungLegtUnbekannteAusgabenBeiseite";
+  App app;
+  app.starten();
+  app.SetzeWiederherstellungsHaken([] { ::raise(SIGKILL); });
+  (void)app.SicherungWiederherstellen(sicherung, PW, false);
+  _exit(3);
+}
+
+// A restore to books from before an output: the copies that output left in
+// the output folder would look as if booked, so they go aside into a folder
+// beside them (never deleted), each named in the restored books' log and in
+// a note for the page; what the restored books know, a copy the user changed
+// and a file someone else put there stay as they are. A restore killed once
+// the backup was in place does the same at the next start.
+TEST_F(AusgabeAppTest, WiederherstellungLegtUnbekannteAusgabenBeiseite) {
+  int lauf = 0;
+  for (bool abgebrochen : {false, true}) {
+    SCOPED_TRACE(abgebrochen ? "abgebrochen" : "direkt");
+    fs::path lokal = t.pfad / ("lauf" + std::to_string(++lauf));
+    setenv("LOCALAPPDATA", lokal.c_str(), 1);
+    fs::path ordner = t.pfad / ("ausgabe" + std::to_string(lauf));
+    fs::create_directories(ordner);
+    std::string sicherung = (t.pfad / ("s" + std::to_string(lauf) + ".zelto-sicherung")).string();
+    std::vector<std::string> bekannt;
+    std::string unbekannt, geaendert, unbekanntInhalt;
+    {
+      App app;
+      app.starten();
+      app.SetzeAutoPruefen([](int64_t, const std::vector<vorgang::Ausgabe>&) {});
+      // Once with a separator at the end: the same folder.
+      const std::string eingestellt = ordner.string() + (abgebrochen ? "/" : "");
+      ASSERT_TRUE(rufe(app, "AusgabeEinstellungSpeichern", Json::array({Json{{"ordner", eingestellt}}})));
+      auto vorher = rufe(app, "Ausgeben", Json::array({freigegeben(app), Json::array()}));
+      ASSERT_TRUE(vorher) << vorher.error().Text();
+      for (const auto& g : (*vorher)["gespeichert"]) bekannt.push_back(g["pfad"]);
+      ASSERT_EQ(bekannt.size(), 2u);
+      plattform::SkriptDialoge d({sicherung});
+      app.SetzeDialoge(&d);
+      auto s = rufe(app, "SicherungErstellen", Json::array({PW}));
+      app.SetzeDialoge(nullptr);
+      ASSERT_TRUE(s) << s.error().Text();
+      auto danach = rufe(app, "Ausgeben", Json::array({freigegeben(app, "R-2026-008"), Json::array()}));
+      ASSERT_TRUE(danach) << danach.error().Text();
+      ASSERT_EQ((*danach)["gespeichert"].size(), 2u);
+      unbekannt = (*danach)["gespeichert"][0]["pfad"];
+      geaendert = (*danach)["gespeichert"][1]["pfad"];
+      unbekanntInhalt = lesen(unbekannt);
+    }
+    schreiben(geaendert, "<vom Nutzer geaendert/>");
+    schreiben(ordner / "fremd.pdf", "%PDF-1.7 fremd");
+
+    std::string hinweis, vorherOrdner;
+    App app;
+    if (!abgebrochen) {
+      app.starten();
+      auto w = rufe(app, "SicherungWiederherstellen", Json::array({sicherung, PW, false}));
+      ASSERT_TRUE(w) << w.error().Text();
+      hinweis = w->value("hinweis", "");
+      vorherOrdner = (*w)["vorherOrdner"];
+      EXPECT_EQ(app.Status()["wiederaufnahme"].value("wiederherstellung", ""), hinweis);
+    } else {
+      pid_t kind = fork();
+      ASSERT_GE(kind, 0);
+      if (kind == 0) {
+        setenv("ZELTO_ABBRUCH_SICHERUNG", sicherung.c_str(), 1);
+        execl("/proc/self/exe", "/proc/self/exe", "--gtest_filter=AusgabeWiederherstellungAbbruch.Kind", nullptr);
+        _exit(127);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(kind, &status, 0), kind);
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+      app.starten();
+      hinweis = app.Status()["wiederaufnahme"].value("wiederherstellung", "");
+      for (const auto& e : fs::directory_iterator(fs::path(app.stand()->orte.Daten).parent_path()))
+        if (e.path().filename().string().starts_with("Zelto-vor-Wiederherstellung-")) vorherOrdner = e.path();
+    }
+    ASSERT_FALSE(vorherOrdner.empty());
+    const fs::path beiseite = ordner / fs::path(vorherOrdner).filename();
+    const fs::path gelegt = beiseite / fs::path(unbekannt).filename();
+    EXPECT_FALSE(fs::exists(unbekannt));
+    EXPECT_EQ(lesen(gelegt), unbekanntInhalt);
+    for (const auto& p : bekannt) EXPECT_TRUE(fs::exists(p)) << p;
+    EXPECT_EQ(lesen(geaendert), "<vom Nutzer geaendert/>");
+    EXPECT_EQ(lesen(ordner / "fremd.pdf"), "%PDF-1.7 fremd");
+    EXPECT_NE(hinweis.find("Eine Ausgabedatei aus der Zeit nach der Sicherung"), std::string::npos) << hinweis;
+    EXPECT_NE(hinweis.find(beiseite.string()), std::string::npos) << hinweis;
+    auto eintraege = protokollVon(app, "ausgabe_beiseitegelegt");
+    ASSERT_EQ(eintraege.size(), 1u);
+    EXPECT_EQ(eintraege[0].Details["datei"], unbekannt);
+    EXPECT_EQ(eintraege[0].Details["nach"], gelegt.string());
+    auto kette = rufe(app, "ProtokollPruefen");
+    ASSERT_TRUE(kette) << kette.error().Text();
+    EXPECT_EQ((*kette)["intakt"], true) << kette->dump();
+  }
+}
+
+// A restore asked for while an output copies its files: it waits for the
+// output, which ends as answered, and then sets its copies aside, as the
+// restored books know nothing of them.
+TEST_F(AusgabeAppTest, WiederherstellungWartetAufDieAusgabeUndLegtSieBeiseite) {
+  App app;
+  app.starten();
+  app.SetzeAutoPruefen([](int64_t, const std::vector<vorgang::Ausgabe>&) {});
+  fs::path ordner = t.pfad / "ausgabe";
+  fs::create_directories(ordner);
+  ASSERT_TRUE(rufe(app, "AusgabeEinstellungSpeichern", Json::array({Json{{"ordner", ordner.string()}}})));
+  const std::string sicherung = (t.pfad / "s.zelto-sicherung").string();
+  plattform::SkriptDialoge d({sicherung});
+  app.SetzeDialoge(&d);
+  ASSERT_TRUE(rufe(app, "SicherungErstellen", Json::array({PW})));
+  app.SetzeDialoge(nullptr);
+  const int64_t id = freigegeben(app);
+  std::thread wiederherstellung;
+  std::optional<Ergebnis<Json>> wiederhergestellt;
+  app.SetzeSchrittHaken([&](const std::string& schritt) {
+    if (schritt != "ausgabe_kopiert" || wiederherstellung.joinable()) return;
+    wiederherstellung = std::thread([&] {
+      wiederhergestellt = rufe(app, "SicherungWiederherstellen", Json::array({sicherung, PW, false}));
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the restore waits meanwhile
+  });
+  auto r = rufe(app, "Ausgeben", Json::array({id, Json::array()}));
+  ASSERT_TRUE(r) << r.error().Text();
+  ASSERT_TRUE(wiederherstellung.joinable());
+  wiederherstellung.join();
+  app.SetzeSchrittHaken(nullptr);
+  ASSERT_TRUE(wiederhergestellt && *wiederhergestellt) << wiederhergestellt->error().Text();
+  EXPECT_EQ(anzahl(app, "vorgang"), 0);
+  const fs::path beiseite = ordner / fs::path((**wiederhergestellt)["vorherOrdner"].get<std::string>()).filename();
+  ASSERT_EQ((*r)["gespeichert"].size(), 2u);
+  for (const auto& g : (*r)["gespeichert"]) {
+    const fs::path p = g["pfad"].get<std::string>();
+    EXPECT_FALSE(fs::exists(p)) << p;
+    EXPECT_TRUE(fs::exists(beiseite / p.filename())) << p;
+  }
+  EXPECT_EQ(protokollVon(app, "ausgabe_beiseitegelegt").size(), 2u);
 }
 
 }  // namespace

@@ -29,16 +29,22 @@ inline Json versandAuftrag(const Json& vorschlag, const std::string& an) {
 
 class AusgabeAppTest : public AppFixture {
  protected:
-  // A released "beide" case with a fit one-page original.
-  int64_t freigegeben(App& app) {
+  // A released "beide" case with a fit one-page original; another number
+  // gives another original and invoice.
+  int64_t freigegeben(App& app, const std::string& nummer = "R-2026-007") {
     auto s = app.stand();
-    fs::path p = t.pfad / "ein" / "Beleg.pdf";
-    schreiben(p, pdfwerk::test::EineSeite({}));
+    const bool erste = nummer == "R-2026-007";
+    fs::path p = t.pfad / "ein" / (erste ? std::string("Beleg.pdf") : "Beleg-" + nummer + ".pdf");
+    pdfwerk::test::Seite seite;
+    if (!erste) seite.inhalt += "% " + nummer + "\n";
+    schreiben(p, pdfwerk::test::EineSeite(seite));
     auto imp = s->vorgang->Importieren(p.string());
     EXPECT_TRUE(imp) << imp.error().Text();
     int64_t id = imp->vorgang.ID;
+    rechnung::Daten rechnungsdaten = daten();
+    rechnungsdaten.nummer = nummer;
     erkennung::Ergebnis e;
-    e.daten = daten();
+    e.daten = rechnungsdaten;
     e.quelle = "text";
     e.version = "1";
     auto l = s->db->DB->Exec(
@@ -49,7 +55,7 @@ class AusgabeAppTest : public AppFixture {
     EXPECT_TRUE(s->db->DB->Exec(
         "INSERT INTO entwurf (vorgang_id, erkennung_id, daten, felder, geaendert) VALUES (?, ?, ?, '{}', "
         "'2026-10-07T19:00:00+02:00')",
-        id, l->letzteId, *rechnung::DatenText(daten())));
+        id, l->letzteId, *rechnung::DatenText(rechnungsdaten)));
     partner::Daten k;
     k.Name = "Kunde AG";
     k.IstDebitor = true;

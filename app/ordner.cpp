@@ -601,7 +601,14 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
         for (const auto& [p, g] : waechter_.gemeldet) nochDa.try_emplace(p, g);
         break;
       }
-      if (istPdf(name) || name.starts_with(".")) continue;
+      if (istPdf(name)) {
+        // A PDF decided in a folder this program may only read stays known
+        // while it is there.
+        auto schon = waechter_.gemeldet.find((fs::path(ordner) / name).string());
+        if (schon != waechter_.gemeldet.end()) nochDa[schon->first] = schon->second;
+        continue;
+      }
+      if (name.starts_with(".")) continue;
       const std::string pfad = (fs::path(ordner) / name).string();
       struct stat st {};
       if (::lstat(pfad.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
@@ -686,13 +693,42 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
     std::lock_guard<std::mutex> f(waechter_.festMu);
     waechter_.festgehalten[pfad] = stand;
   };
+  // A folder this user may only read (a scanner's share mounted read-only):
+  // no data area can move a file out of it or note anything in it, so its
+  // files are imported and left where they are, each decided once: the
+  // decision is remembered across starts (with the announced files) while
+  // the file is unchanged, and content this data area holds already is
+  // passed over without a word.
+  auto nurGelesen = [&](const std::string& pfad, const OrdnerWaechter::Stand& stand, const std::string& sha) {
+    {
+      std::lock_guard<std::mutex> f(waechter_.festMu);
+      waechter_.gemeldet[pfad] = {stand, sha};
+    }
+    gemeldetSichern(ordner);
+  };
+  auto schonVorgang = [&](const std::string& sha) {
+    Stand s = App::stand();
+    if (!s->db) return false;
+    auto z = s->db->DB->QueryRow(
+        "SELECT count(*) FROM vorgang v JOIN archiv_datei d ON d.id = v.original_id WHERE d.sha256 = ?", sha);
+    return z && *z && (*z)->Ganz(0) > 0;
+  };
+  // Nothing is moved out of a folder this user may only read, and no folder
+  // is made in it for that.
+  auto verschieben = [&](const std::string& pfad, const std::string& ziel) -> Ergebnis<std::string> {
+    if (!anspruch::Beschreibbar(ordner)) return Fehlschlag(SystemFehler(EROFS));
+    return dateien::Verschieben(pfad, ziel);
+  };
   std::optional<anspruch::Bereich> bereich;
   // A file taken or given up is moved away; one that cannot be moved is held
   // until it changes, and one not imported gets its reason beside it.
   auto ablegen = [&](const std::string& name, const std::string& pfad, const OrdnerWaechter::Stand& stand,
                      const Ergebnis<std::string>& ziel, Importmeldung& m) {
-    if (!ziel) m.Text += " (Datei konnte nicht verschoben werden: " + ziel.error().Text() + ")";
+    const bool nurLesbar = !ziel && !anspruch::Beschreibbar(ordner);
+    if (nurLesbar) m.Text += " Der Ordner ist schreibgeschützt: Die Datei bleibt dort und wird nicht noch einmal gemeldet.";
+    else if (!ziel) m.Text += " (Datei konnte nicht verschoben werden: " + ziel.error().Text() + ")";
     if (!m.OK) ablehnungVermerken(m);
+    if (nurLesbar) nurGelesen(pfad, stand, "");
     if (!ziel) {
       std::lock_guard<std::mutex> f(waechter_.festMu);
       waechter_.festgehalten[pfad] = stand;
@@ -713,6 +749,11 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
   for (const auto& [name, pfad, st] : kandidaten) {
     const OrdnerWaechter::Stand stand = standVon(st);
     jetztGesehen[pfad] = stand;
+    {
+      std::lock_guard<std::mutex> f(waechter_.festMu);
+      auto g = waechter_.gemeldet.find(pfad);
+      if (g != waechter_.gemeldet.end() && g->second.stand == stand) continue;
+    }
     // A PDF is taken once its writer is done and it is whole, however long
     // its writer pauses; it is waited for, but not for ever. A file that is
     // no PDF at all is handed to the import, which says so.
@@ -747,7 +788,7 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
         Importmeldung m;
         m.Datei = name;
         m.Text = Format("Die Datei ist zu groß, um sie zu prüfen (%s). Sie wurde nicht importiert.", urteil.grund);
-        ablegen(name, pfad, stand, dateien::Verschieben(pfad, nichtImportiert), m);
+        ablegen(name, pfad, stand, verschieben(pfad, nichtImportiert), m);
         meldungen.push_back(std::move(m));
         continue;
       }
@@ -800,7 +841,7 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
                              "Die Datei ist keine vollständige PDF-Datei: Auch nach %s erreicht ihr "
                              "Querverweis nicht alle Objekte. Sie wurde nicht importiert.",
                              dauer);
-        ablegen(name, pfad, stand, dateien::Verschieben(pfad, nichtImportiert), m);
+        ablegen(name, pfad, stand, verschieben(pfad, nichtImportiert), m);
         meldungen.push_back(std::move(m));
         continue;
       }
@@ -839,7 +880,9 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
     // becomes a case in one of them, once, even when the one that took it
     // was killed before the file left the folder.
     std::optional<anspruch::Anspruch> buch;
-    if (auto sha = anspruch.Pruefsumme()) {
+    bool nurLesbar = false;
+    const auto sha = anspruch.Pruefsumme();
+    if (sha) {
       if (!bereich) {
         Stand s = App::stand();
         bereich = anspruch::BereichVon(s->orte.Daten, s->mandant.Anzeigename());
@@ -851,9 +894,10 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
       // read-only): no data area can move a file out of it or note anything
       // in it, so the files are imported and left where they are, as the
       // message of the move says.
-      const bool nurLesbar =
-          !b && (b.error().Systemnummer() == EROFS || b.error().Systemnummer() == EACCES) &&
-          ::access(ordner.c_str(), W_OK) != 0;
+      nurLesbar = !b &&
+                  (b.error().Systemnummer() == EROFS || b.error().Systemnummer() == EACCES ||
+                   b.error().Systemnummer() == EPERM) &&
+                  !anspruch::Beschreibbar(ordner);
       if (!b && !nurLesbar) {
         m.Text = Format(
             "Die Datei wurde nicht importiert: Im Ordner kann nicht vermerkt werden, dass dieser Datenbereich sie "
@@ -865,7 +909,12 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
         meldungen.push_back(std::move(m));
         continue;
       }
-      // Read-only: imported below without a claim.
+      // Read-only: imported below without a claim, unless this data area
+      // holds the content already.
+      if (nurLesbar && schonVorgang(*sha)) {
+        nurGelesen(pfad, stand, *sha);
+        continue;
+      }
       if (!nurLesbar) {
         if (b->lage == anspruch::Lage::Laeuft) continue;  // its import is running elsewhere
         if (b->lage == anspruch::Lage::FremdFertig) {
@@ -874,7 +923,7 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
                           "einmal importiert.",
                           b->eintrag.vorgangId, b->eintrag.bereich.name, b->eintrag.bereich.ordner);
           ablehnungVermerken(m);
-          ablegen(name, pfad, stand, dateien::Verschieben(pfad, importiert), m);
+          ablegen(name, pfad, stand, verschieben(pfad, importiert), m);
           meldungen.push_back(std::move(m));
           continue;
         }
@@ -906,7 +955,14 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
         [&](store::Transaktion& tx, int64_t vorgangId, bool neu) -> Ergebnis<> {
           protokoll::Eintrag e = vermerk(dateiName, nullptr);
           e.VorgangID = vorgangId;
-          if (wieder && !neu) e.Details["wiederaufgenommen"] = true;
+          if (nurLesbar) e.Details["bleibtImOrdner"] = true;
+          // Taken again after an interruption: the import itself has its
+          // entry from when it was made; this one only says that the file
+          // now leaves the folder.
+          if (wieder && !neu) {
+            e.Aktion = "ordner_import_wiederaufgenommen";
+            e.Ergebnis = "hinweis";
+          }
           // Taken over from another data area's claim: why, and where its
           // record was kept.
           if (buch && buch->abgeloest) {
@@ -939,11 +995,19 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
     if (buch && buch->abgeloest && m.OK)
       m.Text = Format("%s Dieser Datenbereich hat die Datei deshalb übernommen: %s Der alte Vermerk liegt unter %s.",
                       buch->abgeloest->grund, m.Text, buch->abgeloest->beiseite);
+    if (nurLesbar) {
+      m.Text += m.OK ? " Der Ordner ist schreibgeschützt: Die Datei bleibt dort und wird nicht noch einmal importiert."
+                     : " Der Ordner ist schreibgeschützt: Die Datei bleibt dort und wird nicht noch einmal gemeldet.";
+      if (!m.OK) ablehnungVermerken(m);
+      nurGelesen(pfad, stand, *sha);
+      meldungen.push_back(std::move(m));
+      continue;
+    }
     struct stat danach {};
     Ergebnis<std::string> ziel = Fehlschlag(Fehler("sie wurde inzwischen ersetzt"));
     if (::lstat(pfad.c_str(), &danach) == 0 && S_ISREG(danach.st_mode) && danach.st_dev == st.st_dev &&
         danach.st_ino == st.st_ino)
-      ziel = dateien::Verschieben(pfad, m.OK ? importiert : nichtImportiert);
+      ziel = verschieben(pfad, m.OK ? importiert : nichtImportiert);
     ablegen(name, pfad, stand, ziel, m);
     meldungen.push_back(std::move(m));
   }

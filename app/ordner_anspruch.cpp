@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -334,9 +335,22 @@ bool fallDa(const Eintrag& e) {
 
 }  // namespace
 
+namespace {
+std::atomic<const OrdnerAufrufe*> ordnerAufrufe{nullptr};
+}  // namespace
+
+void OrdnerAufrufeSetzen(const OrdnerAufrufe* aufrufe) { ordnerAufrufe.store(aufrufe); }
+
+bool Beschreibbar(const std::string& ordner) {
+  const OrdnerAufrufe* a = ordnerAufrufe.load();
+  return (a && a->access ? a->access : ::access)(ordner.c_str(), W_OK) == 0;
+}
+
 Ergebnis<Anspruch> Beanspruchen(const std::string& ordner, const Eintrag& gesucht, int64_t uebernahmeNach) {
   const std::string buch = ordner + "/" + Ordnername;
-  if (::mkdir(buch.c_str(), 0755) != 0 && errno != EEXIST) return Fehlschlag(SystemFehler(errno));
+  const OrdnerAufrufe* aufrufe = ordnerAufrufe.load();
+  if ((aufrufe && aufrufe->mkdir ? aufrufe->mkdir : ::mkdir)(buch.c_str(), 0755) != 0 && errno != EEXIST)
+    return Fehlschlag(SystemFehler(errno));
   struct stat st {};
   if (::lstat(buch.c_str(), &st) != 0) return Fehlschlag(SystemFehler(errno));
   if (!S_ISDIR(st.st_mode)) return Fehlschlag(Fehlerf("%s ist kein Ordner", buch));

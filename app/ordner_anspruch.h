@@ -12,6 +12,8 @@
 // area that meets the same content reads whose it is and never imports it
 // again. The records stay after the file has left: they are the folder's
 // memory of what became a case where.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,6 +34,18 @@ struct Bereich {
   std::string ordner;
 };
 Bereich BereichVon(const std::string& datenOrdner, const std::string& anzeigename);
+
+// The calls that write into the watched folder or ask whether it may be
+// written, replaceable in tests (a test that runs as root may write into
+// any folder, and a read-only mount cannot be made there).
+struct OrdnerAufrufe {
+  int (*mkdir)(const char*, mode_t) = nullptr;
+  int (*access)(const char*, int) = nullptr;
+};
+// Sets the calls used from now on; nullptr: the system's own.
+void OrdnerAufrufeSetzen(const OrdnerAufrufe* aufrufe);
+// Whether this user may change the folder (create, rename, remove entries).
+bool Beschreibbar(const std::string& ordner);
 
 // The SHA-256 (64 lower-case hex digits) of `vorweg` followed by the first
 // `bis` bytes of the open file `fd`; none when it cannot be read.

@@ -612,11 +612,91 @@ TEST_F(OrdnerTest, ImportierteDateiNieVonZweitemDatenbereich) {
   EXPECT_TRUE(e[0]["meldungen"][0]["text"].get<std::string>().starts_with("Vor einer Unterbrechung bereits als "
                                                                          "Vorgang"))
       << e[0].dump();
+  // One entry per decision: the import of each file, and the re-take of
+  // y.pdf in an entry of its own kind naming the same case.
   auto eintraege = protokollVon(a, "ordner_import");
-  ASSERT_EQ(eintraege.size(), 3u);
-  int wieder = 0;
-  for (const auto& x : eintraege) wieder += x.Details.value("wiederaufgenommen", false);
-  EXPECT_EQ(wieder, 1);
+  ASSERT_EQ(eintraege.size(), 2u);
+  for (const auto& x : eintraege) EXPECT_EQ(x.Ergebnis, "ok");
+  auto wieder = protokollVon(a, "ordner_import_wiederaufgenommen");
+  ASSERT_EQ(wieder.size(), 1u);
+  EXPECT_EQ(wieder[0].Details["datei"], "y.pdf");
+  EXPECT_EQ(wieder[0].VorgangID, eintraege[0].Details["datei"] == "y.pdf" ? eintraege[0].VorgangID
+                                                                           : eintraege[1].VorgangID);
+}
+
+// A folder this program may only read (a scanner's share mounted
+// read-only): its PDFs are imported and stay there, each decided once, not
+// again at the next scan nor after a restart; content held already is passed
+// over; nothing is written into the folder. As root, who may write anywhere,
+// the refusal comes from the replaceable calls; as another user (setpriv)
+// from the folder's own mode.
+TEST_F(OrdnerTest, NurLesbarerOrdner) {
+  alt("a.pdf", PDF + "a");
+  alt("b.pdf", PDF + "b");
+  alt("doppelt.pdf", PDF + "a");
+  alt("kaputt.pdf", "nur Text");
+  alt("halb.pdf", PDF.substr(0, PDF.size() / 2));
+  static const anspruch::OrdnerAufrufe nurLesen{[](const char*, mode_t) {
+                                                  errno = EROFS;
+                                                  return -1;
+                                                },
+                                                [](const char*, int) {
+                                                  errno = EROFS;
+                                                  return -1;
+                                                }};
+  const bool root = ::geteuid() == 0;
+  struct Zurueck {
+    fs::path w;
+    ~Zurueck() {
+      anspruch::OrdnerAufrufeSetzen(nullptr);
+      std::error_code ec;
+      fs::permissions(w, fs::perms::owner_all, fs::perm_options::add, ec);
+    }
+  } zurueck{W()};
+  if (root) anspruch::OrdnerAufrufeSetzen(&nurLesen);
+  else fs::permissions(W(), fs::perms::owner_read | fs::perms::owner_exec);
+  auto inhalt = [&] {
+    std::map<std::string, std::string> aus;
+    for (const auto& e : fs::recursive_directory_iterator(W())) aus[e.path().string()] = lesen(e.path());
+    return aus;
+  };
+  const auto vorher = inhalt();
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    App app;
+    app.starten();
+    // A PDF that stays incomplete is given up at once.
+    app.SetzeOrdnerFristen(5000ms, 3000ms, 1ms);
+    Mitschnitt m(app);
+    for (int i = 0; i < 4; ++i) {
+      app.ordnerEinlesen(W().string());
+      std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_EQ(anzahl(app, "vorgang"), 2);
+    auto e = m.Von("zelto:importiert");
+    if (start == 0) {
+      Json ml = Json::array();
+      for (const auto& x : e)
+        for (const auto& y : x["meldungen"])
+          if (!y.value("wartet", false)) ml.push_back(y);
+      ASSERT_EQ(ml.size(), 4u) << ml.dump();
+      int ok = 0;
+      for (const auto& x : ml) {
+        ok += x["ok"].get<bool>();
+        EXPECT_NE(x["text"].get<std::string>().find("Der Ordner ist schreibgeschützt: Die Datei bleibt dort"),
+                  std::string::npos)
+            << x.dump();
+      }
+      EXPECT_EQ(ok, 2);
+    } else {
+      EXPECT_TRUE(e.empty()) << e[0].dump();
+    }
+    auto v = vermerke(app);
+    EXPECT_EQ(v.size(), 4u);
+    EXPECT_EQ(v["kaputt.pdf"].first, "hinweis");
+    EXPECT_EQ(v["halb.pdf"].first, "hinweis");
+  }
+  EXPECT_EQ(inhalt(), vorher);
 }
 
 // Files that are no PDF are announced once per file and content, also
@@ -793,7 +873,7 @@ TEST_F(OrdnerTest, StapelEinesScannersInEinemScan) {
 // Killed in the middle of a scan: at the next start nothing of the killed
 // intake is left in the archive, every file becomes one case, and every case
 // has its watched-folder entry (written with the case, so also for the one
-// whose commit came right before the kill).
+// whose commit came right before the kill), and only one.
 TEST_F(OrdnerTest, AbbruchMittenImScan) {
   constexpr int n = 12;
   for (int i = 0; i < n; ++i) alt(Format("k%02d.pdf", i), PDF + std::to_string(i) + std::string(200'000, ' '));
@@ -819,10 +899,12 @@ TEST_F(OrdnerTest, AbbruchMittenImScan) {
   for (int i = 0; i < 3; ++i) app.ordnerEinlesen(W().string());
   EXPECT_EQ(genommen(), n);
   EXPECT_EQ(anzahl(app, "vorgang"), n);
-  std::set<int64_t> vermerkt;
+  // One "ok" entry per case, never a second one for a file taken again.
+  std::multiset<int64_t> vermerkt;
   for (const auto& e : protokollVon(app, "ordner_import"))
     if (e.Ergebnis == "ok") vermerkt.insert(e.VorgangID);
   EXPECT_EQ(vermerkt.size(), static_cast<size_t>(n));
+  EXPECT_EQ(std::set<int64_t>(vermerkt.begin(), vermerkt.end()).size(), static_cast<size_t>(n));
   for (const auto& d : fs::recursive_directory_iterator(app.stand()->orte.Archiv))
     EXPECT_FALSE(d.path().filename().string().starts_with(".aufnahme-")) << d.path();
   auto pruef = app.stand()->archiv->Pruefen();

@@ -93,6 +93,18 @@ struct Fortsetzung {
   Wiederherstellungsvermerk vermerk;
   std::string Text() const;    // the German sentence for the user
 };
+// Output files the previous books wrote into an output folder that the
+// restored books do not know: left there they would look as if booked, so
+// each goes into a folder named like the folder of the previous data, beside
+// where it was (never deleted), with an audit entry in the restored books.
+// Only a plain file of this user that still holds the bytes recorded is
+// moved; what the user changed or put there stays. Paths as BytesAlsText.
+struct AusgabenBeiseite {
+  std::vector<std::pair<std::string, std::string>> gelegt;     // from, to
+  std::vector<std::pair<std::string, std::string>> geblieben;  // path, reason
+  std::string Text() const;  // the German note for the page; "" for nothing
+};
+AusgabenBeiseite ausgabenBeiseitelegen(const Verdrahtung& w, const Wiederherstellungsvermerk& v);
 // Finishes or undoes an interrupted restore of the data folder `daten` and
 // removes the unpack folders left beside it; nothing when none was under
 // way. The files only: a finished restore's database still needs its anchor

@@ -229,7 +229,11 @@ export async function sicherungWiederherstellen() {
             return;
           }
           d.schliessen(r);
-          meldung(`Wiederhergestellt (${r.dateien} Dateien). Bisherige Daten: ${r.vorherOrdner}`, 'ok');
+          meldung(
+            `Wiederhergestellt (${r.dateien} Dateien). Bisherige Daten: ${r.vorherOrdner}` +
+              (r.hinweis ? ` ${r.hinweis}` : ''),
+            r.hinweis ? 'warn' : 'ok',
+          );
           setTimeout(() => location.reload(), 1500);
         } catch (e) {
           stand.textContent = '';

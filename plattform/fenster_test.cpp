@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iostream>
 #include <list>
 #include <mutex>
 #include <sstream>
@@ -635,6 +636,275 @@ await rufe('Ergebnis', e);
   }
   // One engine per page, up to the machine's limit, all started for this reading.
   EXPECT_EQ((*e)["motoren"], std::min(3, (*e)["grenze"].get<int>()));
+}
+
+// ------------------------------------------------------------ keyboard work
+
+// Standard error of the whole process (the window's and the web process's
+// messages) into a file while it lives; what came is kept and passed on.
+struct FehlerausgabeMitschnitt {
+  fs::path datei = fs::temp_directory_path() / testKennung("stderr");
+  int alt = -1;
+  FehlerausgabeMitschnitt() {
+    std::fflush(stderr);
+    alt = ::dup(2);
+    int fd = ::open(datei.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ::dup2(fd, 2);
+    ::close(fd);
+  }
+  std::string Beenden() {
+    std::fflush(stderr);
+    ::dup2(alt, 2);
+    ::close(alt);
+    std::ifstream f(datei, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    fs::remove(datei);
+    std::cerr << s.str();
+    return s.str();
+  }
+};
+
+// The lines of `text` that are a GTK, GDK or GLib critical or warning.
+std::string gtkMeldungen(const std::string& text) {
+  std::string aus, zeile;
+  std::istringstream s(text);
+  while (std::getline(s, zeile))
+    for (const char* art : {"Gtk-CRITICAL", "Gtk-WARNING", "Gdk-CRITICAL", "Gdk-WARNING", "GLib-CRITICAL",
+                            "GLib-WARNING", "GLib-GObject-CRITICAL", "GLib-GObject-WARNING", "GLib-GIO-CRITICAL",
+                            "GLib-GIO-WARNING"})
+      if (zeile.find(art) != std::string::npos) {
+        aus += zeile + "\n";
+        break;
+      }
+  return aus;
+}
+
+// The desktop's file-chooser portal as a desktop with portals runs it: it
+// takes the request and shows its dialog in another program (here: none),
+// until the request is closed. On its own thread and connection, so that
+// the window's thread may wait for it.
+class Portalattrappe {
+ public:
+  Portalattrappe() {
+    std::promise<bool> bereit;
+    auto z = bereit.get_future();
+    faden_ = std::thread([this, &bereit] { Laufen(bereit); });
+    bereit_ = z.wait_for(10s) == std::future_status::ready && z.get();
+  }
+  ~Portalattrappe() {
+    if (schleife_) g_main_context_invoke(kontext_, [](gpointer l) -> gboolean {
+        g_main_loop_quit(static_cast<GMainLoop*>(l));
+        return G_SOURCE_REMOVE;
+      }, schleife_);
+    faden_.join();
+  }
+  bool Bereit() const { return bereit_; }
+  int Anfragen() const { return anfragen_; }
+
+ private:
+  static constexpr const char* kSchnittstelle = R"(<node>
+    <interface name="org.freedesktop.portal.FileChooser">
+      <method name="OpenFile"><arg type="s" direction="in"/><arg type="s" direction="in"/>
+        <arg type="a{sv}" direction="in"/><arg type="o" direction="out"/></method>
+      <method name="SaveFile"><arg type="s" direction="in"/><arg type="s" direction="in"/>
+        <arg type="a{sv}" direction="in"/><arg type="o" direction="out"/></method>
+      <property name="version" type="u" access="read"/>
+    </interface></node>)";
+
+  static void Aufruf(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
+                     GDBusMethodInvocation* aufruf, gpointer roh) {
+    auto* p = static_cast<Portalattrappe*>(roh);
+    ++p->anfragen_;
+    std::string pfad = Format("/org/freedesktop/portal/desktop/request/test/t%d", p->anfragen_.load());
+    g_dbus_method_invocation_return_value(aufruf, g_variant_new("(o)", pfad.c_str()));
+  }
+  static GVariant* Eigenschaft(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GError**,
+                               gpointer) {
+    return g_variant_new_uint32(3);
+  }
+
+  void Laufen(std::promise<bool>& bereit) {
+    kontext_ = g_main_context_new();
+    g_main_context_push_thread_default(kontext_);
+    gchar* adresse = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    GDBusConnection* c =
+        adresse ? g_dbus_connection_new_for_address_sync(
+                      adresse,
+                      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                      nullptr, nullptr, nullptr)
+                : nullptr;
+    g_free(adresse);
+    bool ok = false;
+    if (c) {
+      GDBusNodeInfo* knoten = g_dbus_node_info_new_for_xml(kSchnittstelle, nullptr);
+      static const GDBusInterfaceVTable tabelle{Aufruf, Eigenschaft, nullptr, {}};
+      ok = true;
+      for (GDBusInterfaceInfo** i = knoten->interfaces; *i; ++i)
+        ok = ok && g_dbus_connection_register_object(c, "/org/freedesktop/portal/desktop", *i, &tabelle, this,
+                                                     nullptr, nullptr) > 0;
+      g_dbus_node_info_unref(knoten);
+      GVariant* antwort = ok ? g_dbus_connection_call_sync(c, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                           "org.freedesktop.DBus", "RequestName",
+                                                           g_variant_new("(su)", "org.freedesktop.portal.Desktop", 4u),
+                                                           G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000,
+                                                           nullptr, nullptr)
+                             : nullptr;
+      guint32 ergebnis = 0;
+      if (antwort) {
+        g_variant_get(antwort, "(u)", &ergebnis);
+        g_variant_unref(antwort);
+      }
+      ok = ok && ergebnis == 1;  // primary owner
+    }
+    if (ok) schleife_ = g_main_loop_new(kontext_, FALSE);
+    bereit.set_value(ok);
+    if (schleife_) g_main_loop_run(schleife_);
+    if (schleife_) g_main_loop_unref(schleife_);
+    if (c) {
+      g_dbus_connection_close_sync(c, nullptr, nullptr);
+      g_object_unref(c);
+    }
+    g_main_context_pop_thread_default(kontext_);
+    g_main_context_unref(kontext_);
+  }
+
+  std::thread faden_;
+  GMainContext* kontext_ = nullptr;
+  GMainLoop* schleife_ = nullptr;
+  bool bereit_ = false;
+  std::atomic<int> anfragen_{0};
+};
+
+// Keys pressed and released on the window's thread, as the desktop delivers
+// them (to the toplevel that has them, from there to its focus widget).
+void tastenSenden(std::initializer_list<guint> tasten) {
+  struct Auftrag {
+    std::vector<guint> tasten;
+    std::promise<void> fertig;
+  } a{tasten, {}};
+  auto z = a.fertig.get_future();
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer roh) -> gboolean {
+        auto* a = static_cast<Auftrag*>(roh);
+        // An open file dialog of GTK's own has the keys, else the window.
+        GtkWindow* oben = offenerDialog() ? GTK_WINDOW(offenerDialog()) : nullptr;
+        GList* alle = gtk_window_list_toplevels();
+        for (GList* e = alle; e && !oben; e = e->next)
+          if (GTK_IS_APPLICATION_WINDOW(e->data)) oben = GTK_WINDOW(e->data);
+        g_list_free(alle);
+        if (oben && gtk_widget_get_realized(GTK_WIDGET(oben))) {
+          GdkDisplay* anzeige = gtk_widget_get_display(GTK_WIDGET(oben));
+          GdkDevice* tastatur = gdk_seat_get_keyboard(gdk_display_get_default_seat(anzeige));
+          for (guint taste : a->tasten) {
+            GdkKeymapKey* schluessel = nullptr;
+            gint anzahl = 0;
+            guint16 code = 0;
+            if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(anzeige), taste, &schluessel, &anzahl) &&
+                anzahl > 0)
+              code = static_cast<guint16>(schluessel[0].keycode);
+            g_free(schluessel);
+            for (GdkEventType art : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+              GdkEvent* ev = gdk_event_new(art);
+              ev->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(oben))));
+              ev->key.time = GDK_CURRENT_TIME;
+              ev->key.keyval = taste;
+              ev->key.hardware_keycode = code;
+              ev->key.string = g_strdup("");
+              gdk_event_set_device(ev, tastatur);
+              gdk_event_set_source_device(ev, tastatur);
+              gtk_main_do_event(ev);
+              gdk_event_free(ev);
+            }
+          }
+        }
+        a->fertig.set_value();
+        return G_SOURCE_REMOVE;
+      },
+      &a, nullptr);
+  z.wait();
+}
+
+// Keyboard work on a form page, before, while and after a file dialog is
+// open, leaves nothing on standard error. With GTK_USE_PORTAL=1 (a desktop
+// that shows file dialogs through its portal) the dialog is the stand-in
+// portal's, and the window keeps getting the keys while it is open (the
+// stand-in offers no network monitor: GIO keeps its own, see CMakeLists).
+// Run on its own (ctest: fenster_tastatur_xvfb): the portal setting holds
+// for the whole process.
+TEST(FensterTastatur, KeineGtkMeldungBeiTastaturarbeitUndDateidialog) {
+  const char* portal = std::getenv("GTK_USE_PORTAL");
+  bool mitPortal = portal && std::string_view(portal) == "1";
+  std::optional<Portalattrappe> attrappe;
+  if (mitPortal) {
+    attrappe.emplace();
+    ASSERT_TRUE(attrappe->Bereit()) << "der Platzhalter des Desktop-Portals ließ sich nicht anmelden";
+  }
+  Vorderseite v;
+  v.Hinzu("test.html",
+          "<!doctype html><title>Formular</title><body><label>Name <input id=n></label>"
+          "<label>Art <select><option>Eingang</option><option>Ausgang</option></select></label>"
+          "<textarea></textarea><button type=button>Weiter</button>"
+          "<script>document.getElementById('n').focus()</script></body>");
+  Tabelle tabelle;
+  Ereignisse ereignisse;
+  FensterOptionen opt;
+  opt.einzelinstanz = testKennung("tastatur");
+  opt.startseite = "test.html";
+  opt.maximiert = false;
+  Fenster fenster(tabelle, ereignisse, nullptr, v.dateien, opt, {});
+  FehlerausgabeMitschnitt mitschnitt;
+  std::optional<Ergebnis<std::string>> gewaehlt;
+  std::thread dialog;
+  bool dialogOffen = false;
+  std::thread steuerung([&] {
+    for (int i = 0; i < 200 && fenster.Titel() != "Formular"; ++i) std::this_thread::sleep_for(50ms);
+    // Typing with pauses, moving through the fields, a key the page ignores.
+    for (guint t : {GDK_KEY_a, GDK_KEY_b, GDK_KEY_Tab, GDK_KEY_Down, GDK_KEY_Tab, GDK_KEY_x, GDK_KEY_Return,
+                    GDK_KEY_Tab, GDK_KEY_Escape, GDK_KEY_F10, GDK_KEY_ISO_Left_Tab}) {
+      tastenSenden({t});
+      std::this_thread::sleep_for(60ms);
+    }
+    dialog = std::thread([&] { gewaehlt = fenster.Dateidialoge().DateiOeffnen("PDF-Rechnung", {}); });
+    for (int i = 0; i < 200 && !dialogOffen; ++i) {
+      std::this_thread::sleep_for(50ms);
+      if (attrappe) {
+        dialogOffen = attrappe->Anfragen() > 0;
+        continue;
+      }
+      std::promise<bool> offen;
+      auto z = offen.get_future();
+      g_idle_add_full(
+          G_PRIORITY_DEFAULT,
+          [](gpointer roh) -> gboolean {
+            static_cast<std::promise<bool>*>(roh)->set_value(offenerDialog() != nullptr);
+            return G_SOURCE_REMOVE;
+          },
+          &offen, nullptr);
+      dialogOffen = z.wait_for(2s) == std::future_status::ready && z.get();
+    }
+    std::this_thread::sleep_for(300ms);
+    // Keys while the dialog is open: a path typed into GTK's dialog (it opens
+    // its location field), with the portal they reach the window.
+    for (guint t : {GDK_KEY_slash, GDK_KEY_t, GDK_KEY_m, GDK_KEY_p, GDK_KEY_slash, GDK_KEY_BackSpace, GDK_KEY_Tab,
+                    GDK_KEY_ISO_Left_Tab, GDK_KEY_c}) {
+      tastenSenden({t});
+      std::this_thread::sleep_for(60ms);
+    }
+    fenster.Beenden();
+  });
+  Wachhund wachhund(fenster, 60s);
+  auto r = fenster.Ausfuehren();
+  steuerung.join();
+  dialog.join();
+  std::string ausgabe = mitschnitt.Beenden();
+  ASSERT_TRUE(r) << r.error().Text();
+  EXPECT_FALSE(wachhund.ausgeloest);
+  EXPECT_TRUE(dialogOffen) << "der Dateidialog wurde nicht geöffnet";
+  ASSERT_TRUE(gewaehlt.has_value());
+  EXPECT_EQ(gtkMeldungen(ausgabe), "");
 }
 
 // The second start runs as a child process of the same test program.

@@ -109,6 +109,13 @@ void beiAntwort(GtkNativeDialog* dialog, gint antwort, gpointer roh) {
 
 void antwortdatenFreigeben(gpointer roh, GClosure*) { delete static_cast<Antwortdaten*>(roh); }
 
+std::string startordner(const std::string& start) {
+  if (!start.empty()) return start;
+  const char* dokumente = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+  if (dokumente && g_file_test(dokumente, G_FILE_TEST_IS_DIR)) return dokumente;
+  return g_get_home_dir();
+}
+
 // On the window's thread.
 void dialogOeffnen(const std::shared_ptr<GtkDialoge::Zustand>& z, const std::shared_ptr<Anfrage>& a,
                    const GtkDialoge::Auftrag& auftrag) {
@@ -140,7 +147,12 @@ void dialogOeffnen(const std::shared_ptr<GtkDialoge::Zustand>& z, const std::sha
     for (const auto& m : f.muster) gtk_file_filter_add_pattern(filter, MusterOhneFall(m).c_str());
     gtk_file_chooser_add_filter(waehler, filter);  // takes the floating reference
   }
-  if (!auftrag.start.empty()) gtk_file_chooser_set_current_folder(waehler, auftrag.start.c_str());
+  // Without a folder of its own the dialog starts in the user's documents
+  // (else the home folder), never in GTK's list of recent files: that list
+  // has no path bar, and a path typed there (the location field opens on
+  // "/" or "~") goes to a field that is not on the screen, so that every
+  // further key lands on a widget without a window.
+  gtk_file_chooser_set_current_folder(waehler, startordner(auftrag.start).c_str());
   if (auftrag.art == Art::Speichern && !auftrag.vorschlag.empty())
     gtk_file_chooser_set_current_name(waehler, auftrag.vorschlag.c_str());
   a->dialog = dialog;

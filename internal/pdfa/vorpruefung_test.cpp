@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
@@ -301,6 +302,65 @@ TEST(Vorpruefen, BeschaedigteDateien) {
     (void)Einrichten(kaputt, "<x/>", "", "");
     (void)facturx::AttachXMLWithMetadata(kaputt, "<x/>", "", "Titel");
   }
+}
+
+// A browser's print of a text invoice ("Save as PDF", headless print) with
+// what web pages put into it: a web font and system fonts, a gradient
+// header, soft shadows, half-transparent text, a blend mode, a blurred run,
+// an image with an alpha channel, an SVG pattern, links, the tagged
+// structure and the header and footer lines. Such a print is a sound text
+// original: fit without a reason, set up with its text, and the hybrid goes
+// to the outside PDF/A check.
+TEST(Vorpruefen, BrowserdruckBleibtText) {
+  namespace fs = std::filesystem;
+  if (std::system("command -v chromium >/dev/null 2>&1") != 0) GTEST_SKIP() << "chromium fehlt";
+  const std::string html = R"html(<!doctype html><html lang="de"><head><meta charset="utf-8"><title>Rechnung B-17</title>
+<style>*{print-color-adjust:exact;-webkit-print-color-adjust:exact}
+body{font-family:'DejaVu Sans',sans-serif;font-size:10pt} h1{font-family:'Liberation Serif',serif}
+.kopf{background:linear-gradient(135deg,#c44,#44c);color:#fff;padding:8px}
+.schatten{box-shadow:0 3px 10px rgba(0,0,0,.5);padding:6px} .halb{opacity:.6} .misch{mix-blend-mode:multiply;background:#ee4}
+.weich{filter:blur(.6px)} .rund{background:radial-gradient(circle,#fff,#39c);height:24px} td{padding:2px 8px}</style></head>
+<body><div class="kopf"><h1>Rechnung B-17</h1></div><p class="schatten">Nordlicht Werkstatt OHG · Fährstraße 9 · 24103 Kiel</p>
+<p>An: Gärtnerei Ostwind, Dorfanger 2, 18055 Rostock · <a href="mailto:buero@nordlicht.example">buero@nordlicht.example</a></p>
+<p class="halb">Leistungszeitraum März 2026</p><p class="misch">Zahlbar ohne Abzug bis 30.04.2026</p><p class="weich">Danke!</p>
+<div class="rund"></div><img width="32" src="data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAYAAACp8Z5+AAAAGElEQVR4nGPQqDjBAMQBQLwAiD8wkC4AANlxHgG/W2EWAAAAAElFTkSuQmCC">
+<svg width="90" height="24"><defs><pattern id="p" width="6" height="6" patternUnits="userSpaceOnUse"><circle cx="3" cy="3" r="2" fill="green"/></pattern></defs><rect width="90" height="24" fill="url(#p)"/></svg>
+<table><tr><td>1</td><td>Reparatur Gewächshaustür</td><td>2 Std</td><td>130,00 €</td></tr>
+<tr><td>2</td><td>Scharniere, verzinkt</td><td>4 Stk</td><td>23,60 €</td></tr></table>
+<p>Netto 153,60 € · USt 19 % 29,18 € · <b>Gesamt 182,78 €</b></p></body></html>)html";
+  char vorlage[] = "/tmp/zelto-browserdruck-XXXXXX";
+  ASSERT_TRUE(::mkdtemp(vorlage));
+  fs::path ordner = vorlage;
+  std::ofstream(ordner / "rechnung.html") << html;
+  std::string befehl = "chromium --headless --no-sandbox --disable-gpu --export-tagged-pdf --no-first-run "
+                       "--disable-background-networking --user-data-dir=" + (ordner / "profil").string() +
+                       " --print-to-pdf=" + (ordner / "rechnung.pdf").string() + " file://" +
+                       (ordner / "rechnung.html").string() + " >/dev/null 2>&1";
+  int rc = std::system(befehl.c_str());
+  std::ifstream ein(ordner / "rechnung.pdf", std::ios::binary);
+  std::stringstream s;
+  s << ein.rdbuf();
+  fs::remove_all(ordner);
+  ASSERT_EQ(rc, 0);
+  ASSERT_TRUE(s.str().starts_with("%PDF")) << "chromium hat nicht gedruckt";
+
+  Vorpruefung v = Vorpruefen(s.str());
+  EXPECT_TRUE(v.Tauglich);
+  EXPECT_EQ(v.Gruende, Liste{});
+  EXPECT_EQ(v.Seiten, 1);
+  std::ifstream xmlDatei(std::string(ZELTO_QUELLE) + "/internal/erzeugung/testdaten/rechnung.xml", std::ios::binary);
+  std::stringstream xs;
+  xs << xmlDatei.rdbuf();
+  const std::string xml = xs.str();
+  auto e = Einrichten(s.str(), xml, "EN 16931", "Rechnung B-17");
+  ASSERT_FALSE(e.fehler) << e.fehler->Text();
+  // The text stays text: the hybrid's page still draws with its fonts.
+  auto q = pdfwerk::Lesen(e.pdf);
+  ASSERT_TRUE(q);
+  auto seiten = QPDFPageDocumentHelper(**q).getAllPages();
+  ASSERT_EQ(seiten.size(), 1u);
+  EXPECT_FALSE(seiten[0].getAttribute("/Resources", false).getKey("/Font").getDictAsMap().empty());
+  pdfwerk::test::HybridAusgeben("chromium_browserdruck", e.pdf, xml);
 }
 
 // The sample hybrids of the test data: no crash, and each is read.

@@ -37,7 +37,7 @@ export async function zeilenSeitenweise(koerper, liste, zeile, spalten, jeSeite 
  * filled anew meanwhile (the rest is dropped).
  */
 export async function zeilenStufenweise(koerper, datensaetze, zeile, danach = () => []) {
-  const sofort = zeilenImBild(datensaetze.length);
+  const sofort = zeilenImBild(datensaetze.length, koerper);
   const erste = datensaetze.slice(0, sofort).map(zeile);
   if (sofort >= datensaetze.length) {
     ersetzen(koerper, erste, danach());
@@ -50,12 +50,15 @@ export async function zeilenStufenweise(koerper, datensaetze, zeile, danach = ()
   return erste[0];
 }
 
-// How many of `n` rows the window shows at most (no layout is asked for:
-// the page above the table is counted as rows); all without a window.
-function zeilenImBild(n) {
+// How many of `n` rows the window shows at most below the top of
+// `koerper` (the page above the table takes its share of the window; where
+// it cannot be asked, the whole window counts as rows); all without a window.
+function zeilenImBild(n, koerper) {
   const hoehe = globalThis.innerHeight;
   if (!(hoehe > 0)) return n;
-  return Math.min(n, Math.max(1, Math.ceil(hoehe / ZEILE_MINDESTHOEHE_PX)));
+  const oben = koerper?.isConnected ? koerper.getBoundingClientRect?.().top : undefined;
+  const frei = Number.isFinite(oben) ? hoehe - Math.max(0, oben) : hoehe;
+  return Math.min(n, Math.max(1, Math.ceil(frei / ZEILE_MINDESTHOEHE_PX)));
 }
 
 // Whether `zeile` still stands in `koerper` (not replaced by a newer answer).

@@ -12,45 +12,40 @@ namespace zelto::erkennung {
 std::string mitTitelwoertern(std::string_view muster) {
   std::string s(muster);
   const size_t stelle = s.find("@TITEL@");
-  return stelle == std::string::npos ? s : s.replace(stelle, 7, begriff(Begriff::Titel).alternation());
+  return mitBegriffen(stelle == std::string::npos ? s : s.replace(stelle, 7, "@Titel@"));
 }
 
 Muster::Muster()
     : datum(
-          R"re(\b(\d{1,2})\.\s?(\d{1,2})\.\s?(\d{4}|\d{2})\b|\b(\d{4})-(\d{2})-(\d{2})\b|\b(\d{1,2})(?:\.|er|st|nd|rd|th)?(?:\s?|-)((?i:Januar|Jänner|Februar|März|Maerz|April|Mai|Juni|Juli|August|September|Oktober|November|Dezember|January|February|March|May|June|July|October|December|Jan|Jän|Feb|Mär|Mrz|Mar|Apr|Jun|Jul|Aug|Sept|Sep|Okt|Oct|Nov|Dez|Dec)|(?i:janvier|janv|février|fevrier|févr|mars|avril|avr|mai|juin|juillet|juil|août|aout|septembre|sept|octobre|oct|novembre|nov|décembre|decembre|déc|januari|februari|maart|mei|augustus|oktober|december|gennaio|febbraio|marzo|aprile|maggio|giugno|luglio|agosto|settembre|ottobre|dicembre))(?:\.?,?\s+|-)(\d{4})\b|\b(January|February|March|April|May|June|July|August|September|October|November|December|Jan|Feb|Mar|Apr|Jun|Jul|Aug|Sept|Sep|Oct|Nov|Dec)\.?\s+(\d{1,2})(?:st|nd|rd|th)?,?\s+(\d{4})\b|\b(\d{2})/(\d{2})/(\d{4})\b|\b(\d{1,2})-(\d{1,2})-(\d{4})\b)re"),
+          mitBegriffen(R"re(\b(\d{1,2})\.\s?(\d{1,2})\.\s?(\d{4}|\d{2})\b|\b(\d{4})-(\d{2})-(\d{2})\b|\b(\d{1,2})(?:\.|er|st|nd|rd|th)?(?:\s?|-)((?i:@Monatsname@)|(?i:@MonatsnameFremd@))(?:\.?,?\s+|-)(\d{4})\b|\b(@MonatEnglisch@)\.?\s+(\d{1,2})(?:st|nd|rd|th)?,?\s+(\d{4})\b|\b(\d{2})/(\d{2})/(\d{4})\b|\b(\d{1,2})-(\d{1,2})-(\d{4})\b)re")),
       betrag(
           R"re(^(?:[-−–+]?\s?(?:(?:€|EUR)\s?)?|(?:€|EUR)\s?[-−–]\s?)(?:\d{1,3}(?:[.\s']\d{3})+|\d+)[.,]\d{2,4}(?:-?\s?(?:EUR|€))?-?$|^(?:[-−–+]?\s?(?:(?:€|EUR)\s?)?|(?:€|EUR)\s?[-−–]\s?)\d{1,3}(?:,\d{3})+\.\d{2}(?:-?\s?(?:EUR|€))?-?$|^(?:[-−–+]?\s?(?:€\s?)?|€\s?[-−–]\s?)\d{1,3}(?:[.']\d{3})*\s?(?:EUR|€)-?$)re"),
       nummer(R"re(^[A-Za-z0-9ÄÖÜäöü][A-Za-z0-9ÄÖÜäöü\-/._]*\d[A-Za-z0-9ÄÖÜäöü\-/._]*$)re"),
       zeitraumKurz(R"re(\b(\d{1,2})\.(\d{1,2})\.?\s*[-–]\s*(\d{1,2})\.(\d{1,2})\.(\d{4}|\d{2})\b)re"),
 
       nummerierung(R"re(^\d{1,2}\.\s*)re"),
-      titel(mitTitelwoertern(
-          R"re((?i)^(?:\d{1,2}\.\s*)?(storno\b(?:-?rechnung)?|@TITEL@|abrechnung)\b)re")),
-      titelVorNummer(mitTitelwoertern(
-          R"re((?i)^(?:@TITEL@)\s+((?-i:[A-Z]{1,4})\s\d[A-Za-z0-9\-/._]*|[A-Za-z]{0,4}[-/]?\d[A-Za-z0-9\-/._]*)(?:\s+(?:vom|von|du|del)\s*:?\s*(.*))?$)re")),
-      titelAllein(mitTitelwoertern(R"re((?i)^(@TITEL@)(?:\s*\(\d{3}\)|\s+typ\s*\d{3})?$)re")),
-      labelNummer(mitTitelwoertern(
-          R"re((?i)^(rechnungs?[-.]?\s?(nr|nummer|no)\.?|(\d{1,2}\.\s*)?(@TITEL@|abrechnungs?|gesamtrechnung)\s*-?\s*(nr|nummer|no|n°)\.?|n°\s*(de\s+)?facture|num[ée]ro\s+de\s+facture|(kassen)?beleg-?\s?(nr|nummer)\.?|belegnummer|faktura-?\s?(nr|nummer)\.?|rechnungs?-?\s*/\s*beleg-?\s?(nr|nummer)\.?|auftrag\s*/\s*rechnung(s-?\s?(nr|nummer)\.?)?|(re|rg|rech|rechn)\.?\s?-?\s?(nr|nummer)\.?|vorgangs?-?\s?(nr|nummer)\.?|vorgang|(kassen)?bon-?\s?(nr|nummer)\.?|bonnummer|bon\b|beleg\b|folio(-?\s?(nr|nummer|no)\.?)?|quittungs?-?\s?(nr|nummer)\.?|gutschrifts?-?\s?(nr|nummer)\.?|invoice\s+(no|number)\.?|inv\.?\s?(no|nr)\.?|factuurnummer|factuurnr\.?|numero\s+(di\s+)?fattura|dokument-?\s?(nr|nummer)\.?|rechnung\s*:)\s*[:.#]?)re")),
-      nummerImSatz(mitTitelwoertern(
-          R"re((?i)(?:^|(\S+)\s+)(@TITEL@|rechnungs)[-\s]?(?:nr\.?|nummer|no\.)\s*:?\s*([A-Za-z0-9][A-Za-z0-9\-/._]*\d[A-Za-z0-9\-/._]*))re")),
-      labelDatum(
-          R"re((?i)^(rechnungs-?\s?dat(?:um|\.)|(?:re|rg|rech|rechn)\.?\s?-?\s?datum|liefer(?:datum)?-?\s*(?:/|und)\s*rechnungsdatum|rechnungs-?\s*/\s*lieferdatum|beleg-?\s?datum|faktura-?\s?datum|gutschriftsdatum|ausstellungsdatum|invoice date|datum|date de (?:la )?facture|date d'émission|date of issue|issue date|factuurdatum|data\s+(?:della\s+)?fattura|date(?:\s*:|$))\s*[:.]?)re"),
-      labelLeistung(
-          R"re((?i)^(leistungsdatum(\s*/\s*-?zeitraum)?|leistungszeitraum|lieferdatum|liefertag|lieferung vom|leistung vom|leistungszeit|lieferzeitraum|abrechnungszeitraum|delivery date|date of (?:delivery|supply)|service (?:date|period)|date de livraison|date de (?:la )?prestation)\s*[:.]?)re"),
-      labelKundennummer(
-          R"re((?i)^(kunden\s?-?\s?(nr|nummer)\.?|kd\.?-?\s?nr\.?|ihre kundennummer|kundennr\.?|customer\s+(no|number)\.?)\s*[:.]?)re"),
-      labelBestellnummer(
-          R"re((?i)^(bestell-?\s?(nr|nummer)\.?|ihre bestellung( nr\.?)?|ihre bestell-?\s?(nr|nummer)\.?|bestellreferenz|ihr auftrag|auftrags-?\s?(nr|nummer)\.?|po number|your order( no\.?| number)?|order (no|number)\.?|purchase order( no\.?| number)?|votre commande|référence commande)\s*[:.]?)re"),
-      labelAuftrag(R"re((?i)^(auftrag\s?-?\s?(nr|nummer)\.?|unsere?\s+auftrags?-?\s?(nr|nummer)\.?)\s*[:.]?)re"),
+      titel(mitBegriffen(
+          R"re((?i)^(?:\d{1,2}\.\s*)?(storno\b(?:-?rechnung)?|@Titel@|abrechnung)\b)re")),
+      titelVorNummer(mitBegriffen(
+          R"re((?i)^(?:@Titel@)\s+((?-i:[A-Z]{1,4})\s\d[A-Za-z0-9\-/._]*|[A-Za-z]{0,4}[-/]?\d[A-Za-z0-9\-/._]*)(?:\s+(?:vom|von|du|del)\s*:?\s*(.*))?$)re")),
+      titelAllein(mitBegriffen(R"re((?i)^(@Titel@)(?:\s*\(\d{3}\)|\s+typ\s*\d{3})?$)re")),
+      labelNummer(mitBegriffen(
+          R"re((?i)^(rechnungs?[-.]?\s?(nr|nummer|no)\.?|(\d{1,2}\.\s*)?(@Titel@|abrechnungs?|gesamtrechnung)\s*-?\s*(nr|nummer|no|n°)\.?|@Nummernlabel@)\s*[:.#]?)re")),
+      nummerImSatz(mitBegriffen(
+          R"re((?i)(?:^|(\S+)\s+)(@Titel@|rechnungs)[-\s]?(?:nr\.?|nummer|no\.)\s*:?\s*([A-Za-z0-9][A-Za-z0-9\-/._]*\d[A-Za-z0-9\-/._]*))re")),
+      labelDatum(mitBegriffen(R"re((?i)^(@Datumlabel@)\s*[:.]?)re")),
+      labelLeistung(mitBegriffen(R"re((?i)^(@Leistungsdatumlabel@)\s*[:.]?)re")),
+      labelKundennummer(mitBegriffen(R"re((?i)^(@Kundennummerlabel@)\s*[:.]?)re")),
+      labelBestellnummer(mitBegriffen(R"re((?i)^(@Bestellnummerlabel@)\s*[:.]?)re")),
+      labelAuftrag(mitBegriffen(R"re((?i)^(@Auftragslabel@)\s*[:.]?)re")),
       labelErsatznummer(mitBegriffen(R"re((?i)^(?:@Ersatznummerlabel@)\s*[:.#]?)re")),
-      labelBezug(
-          R"re((?i)^(bezug auf (beleg|rechnung)|bezug|ursprungsrechnung|zu rechnung|korrektur zu(r)? rechnung|storno zu(r)? rechnung|berichtigt rechnung)\s*(nr\.?)?\s*[:.]?)re"),
-      labelLeitweg(R"re((?i)^(leitweg-?\s?id|leitweg-?\s?(nummer|nr\.?)|leitweg|käuferreferenz|buyer reference)\s*[:.]?)re"),
+      labelBezug(mitBegriffen(R"re((?i)^(@Bezugslabel@)\s*(nr\.?)?\s*[:.]?)re")),
+      labelLeitweg(mitBegriffen(R"re((?i)^(@Leitweglabel@)\s*[:.]?)re")),
       leitwegForm(R"re(^\d{2,12}(-[A-Za-z0-9]{1,30})?-\d{2}$)re"),
-      labelWaehrung(R"re((?i)^(währung|waehrung|currency)\s*[:.]?)re"),
+      labelWaehrung(mitBegriffen(R"re((?i)^(@Waehrungslabel@)\s*[:.]?)re")),
       waehrungsCode(R"re(^[A-Z]{3}$)re"),
       bezugImText(
-          R"re((?i)(?:korrektur zur|storno zur|zur|zu der|gemäß|berichtigt die|zu)\s+rechnung\s+(?:nr\.?\s*)?([A-Za-z0-9][A-Za-z0-9\-/._]*\d[A-Za-z0-9\-/._]*)(?:\s+vom\s+(\S+))?|rechnung\s+([A-Za-z0-9][A-Za-z0-9\-/._]*\d[A-Za-z0-9\-/._]*)\s+vom\s+(\S+)|anzahlung\s+gemäß\s+([A-Za-z0-9][A-Za-z0-9\-/._]*\d[A-Za-z0-9\-/._]*)(?:\s+vom\s+(\S+))?|(?:teil|abschlags|anzahlungs)rech(?:nung|\.)?\s+(?:nr\.?:?\s*)?([A-Za-z0-9][A-Za-z0-9\-/._]*\d[A-Za-z0-9\-/._]*)\s+vom:?\s*(\S+))re"),
+          mitBegriffen(R"re((?i)(?:@Bezugsvorsatz@)\s+rechnung\s+(?:nr\.?\s*)?([A-Za-z0-9][A-Za-z0-9\-/._]*\d[A-Za-z0-9\-/._]*)(?:\s+vom\s+(\S+))?|rechnung\s+([A-Za-z0-9][A-Za-z0-9\-/._]*\d[A-Za-z0-9\-/._]*)\s+vom\s+(\S+)|anzahlung\s+gemäß\s+([A-Za-z0-9][A-Za-z0-9\-/._]*\d[A-Za-z0-9\-/._]*)(?:\s+vom\s+(\S+))?|(?:teil|abschlags|anzahlungs)rech(?:nung|\.)?\s+(?:nr\.?:?\s*)?([A-Za-z0-9][A-Za-z0-9\-/._]*\d[A-Za-z0-9\-/._]*)\s+vom:?\s*(\S+))re")),
 
       verkaeuferLabel(
           R"re((?i)^(rechnungs)?(aussteller|steller)|^verkäufer|^lieferant|^leistende[rs]?\b|^absender|^auftragnehmer)re"),
@@ -58,21 +53,20 @@ Muster::Muster()
           R"re((?i)^(rechnungs)?empfänger|^käufer|^kunde\b|^leistungsempfänger|^rechnungsadresse|^rechnungsanschrift|^auftraggeber|^bill(?:ed)?\s+to\b|^invoice\s+to\b|^(?:@Kaeuferlabel@)\b)re")),
       vonLabel(R"re((?i)^(?:rechnung\s+)?von\s*:?$)re"),
       anLabel(R"re((?i)^(?:rechnung\s+)?an\s*:?$)re"),
-      lieferLabel(
-          R"re((?i)^(?:liefer(?:an)?schrift|lieferadresse|versand(?:adresse|anschrift)|lieferung an|warenempfänger|adresse de livraison|delivery address|ship(?:ping)?\s+(?:to|address)|deliver\s+to)\s*:?$)re"),
+      lieferLabel(mitBegriffen(R"re((?i)^(?:@Lieferlabel@)\s*:?$)re")),
       absenderzeile(R"re(^(.{2,70}?)\s+[-–·|•*]\s+(.{3,60}?)\s+[-–·|•*]\s+(?:(?:D|DE)[-\s])?(\d{4,5})\s+(\pL.{1,39})$)re"),
       absenderzeileKomma(R"re(^(.{2,70}),\s+([^,]{3,60}),\s+(?:(?:D|DE)[-\s])?(\d{4,5})\s+(\pL[^,]{1,39})$)re"),
-      anrede(R"re((?i)^(firma|fa\.|herrn?|frau|fam\.?|familie|eheleute|an|an die|an den|an das)$)re"),
+      anrede(mitBegriffen(R"re((?i)^(@Anredezeile@)$)re")),
       strasse(
-          R"re((?i)(str\.|straße|strasse|weg|allee|platz|ring|gasse|damm|ufer|chaussee|markt|postfach|\d+\s?[a-z]?$|^\d+\s?[a-z]?,?\s+(?:rue|avenue|boulevard|chemin|place|allée|impasse|route|quai|camino|calle|via|road|street|lane)\b|^\d+[a-z]?\s+\pL[\pL .'-]*\s(?:road|street|lane|drive|way|avenue|boulevard|court|place|square|terrace)$))re"),
-      zuHaenden(R"re((?i)^(z\.\s?hd\.?|zu händen|attn\.?|c/o|abt\.|abteilung|herrn?|frau)\b)re"),
+          mitBegriffen(R"re((?i)(@Strassenwort@|\d+\s?[a-z]?$|^\d+\s?[a-z]?,?\s+(?:@StrasseVorn@)\b|^\d+[a-z]?\s+\pL[\pL .'-]*\s(?:@StrasseHinten@)$))re")),
+      zuHaenden(mitBegriffen(R"re((?i)^(@ZuHaenden@)\b)re")),
       plzOrt(R"re(^(?:(D|DE|A|AT|CH)[-\s])?(\d{4,5})\s+(\pL[\pL\pN_ .()/'-]+)$)re"),
       email(R"re([A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,})re"),
       telefonLabel(mitBegriffen(
-          R"re((?i)(?:^|[\s,;(/])(?:@Telefonlabel@|(?:service-?)?hotline|kundenservice|kundendienst)\.?(?:\s*-?\s*nr\.?)?\s*[:.]?\s*(\+?\(?\d[\d ()/.-]{4,}\d))re")),
+          R"re((?i)(?:^|[\s,;(/])(?:@Telefonlabel@|@Hotline@)\.?(?:\s*-?\s*nr\.?)?\s*[:.]?\s*(\+?\(?\d[\d ()/.-]{4,}\d))re")),
       telefonKurz(R"re(^T\s*[:.]?\s*(\+?\(?\d[\d ()/.-]{4,}\d)$)re"),
       telefonLabelAllein(mitBegriffen(R"re((?i)^(?:@Telefonlabel@|t)\.?(?:\s*-?\s*nr\.?)?\s*:?$)re")),
-      zahlungsempfaenger(R"re((?i)^(zahlungsempfänger|kontoinhaber|empfänger der zahlung)\s*[:.]?)re"),
+      zahlungsempfaenger(mitBegriffen(R"re((?i)^(@Zahlungsempfaengerlabel@)\s*[:.]?)re")),
       ortDatum(R"re(^[A-ZÄÖÜ][\wÄÖÜäöüß .()/-]{1,40},\s*(?:(?:den|am)\s+)?(\d{1,2}\.\s?\d{1,2}\.\s?\d{2,4}|\d{1,2}\.?\s?\p{Latin}{3,10}\.?\s+\d{4}|\d{1,2}-\d{1,2}-\d{4})$)re"),
       ortDatumMitRest(R"re(^(.{2,45}?,\s*(?:(?:den|am)\s+)?\d{1,2}\.\s?\d{1,2}\.\s?\d{4})\s+\S)re"),
       uhrzeit(R"re((?:^|[^\d:.,])(?:[01]?\d|2[0-3]):[0-5]\d(?::[0-5]\d)?(?:$|[^\d:]))re"),
@@ -82,13 +76,12 @@ Muster::Muster()
       kaeuferBlock(mitBegriffen(
           R"re((?i)^(?:@Kaeuferlabel@|@Kaeuferrolle@|@Kaeuferkopf@)(?:(?:\s*[/&,]\s*|\s+und\s+)(?:@Kaeuferrolle@))*\s*(?::\s*(.*))?$)re")),
 
-      nameLabel(R"re((?i)^(?:name|firma|firmenname|unternehmen|name\s*/\s*firma)\s*:\s*(.*)$)re"),
-      anschriftLabel(R"re((?i)^(?:anschrift|adresse|postanschrift|straße|strasse|plz\s*/\s*ort|ort|land)\s*:\s*(.*)$)re"),
+      nameLabel(mitBegriffen(R"re((?i)^(?:@LabelName@)\s*:\s*(.*)$)re")),
+      anschriftLabel(mitBegriffen(R"re((?i)^(?:@Anschriftlabel@)\s*:\s*(.*)$)re")),
       wertLabel(R"re(^[^:\d]{2,40}:\s*(.*)$)re"),
       rechtsform(mitBegriffen(
-          R"re((?i)(?:\b(?:gmbh|ggmbh|ag|kg|ohg|gbr|ug|se|kgaa|mbh|mbb|partg|ltd|plc|dac|inc|sarl|sas|bv|llc)|\be\.\s?[kv]\.|\(haftungsbeschränkt\)|\bco\.\s?kg|(?:^|\s)(?:@RechtsformAusland@))\.?$)re")),
-      abteilung(
-          R"re((?i)^(?:einkauf|buchhaltung|verwaltung|rechnungseingang|rechnungsprüfung|kreditoren\w*|finanz\w*|controlling|haustechnik|geschäftsleitung|zentrale|abteilung\b|abt\.|bereich\b|standort\b|filiale\b|niederlassung\b))re"),
+          R"re((?i)(?:\b(?:@RechtsformKurz@)|\be\.\s?[kv]\.|\(haftungsbeschränkt\)|\bco\.\s?kg|(?:^|\s)(?:@RechtsformAusland@))\.?$)re")),
+      abteilung(mitBegriffen(R"re((?i)^(?:@Abteilung@))re")),
       ustIdNr(
           R"re(\b(DE)(?:\s?[-–]\s?|\s)?(\d{3})[\s-]?(\d{3})[\s-]?(\d{3})\b|\b(ATU[\s-]?\d{4}\s?\d{4}|FR[0-9A-Z]{2}\d{9}|NL\d{9}B\d{2}|BE0?\d{9,10}|IT\d{11}|ES[0-9A-Z]\d{7}[0-9A-Z]|PL\d{10}|LU\d{8}|DK\d{8}|CZ\d{8,10}|GB\d{9}(?:\d{3})?|IE\d{7}[A-W][A-IW]?|IE\d[A-Z+*]\d{5}[A-W])\b)re"),
       steuernummer(R"re(\b(?:\d{2,3}/\d{3}/\d{4,5}|\d{3}/\d{4}/\d{4})\b)re"),
@@ -101,8 +94,7 @@ Muster::Muster()
       skontoProzent(R"re((?i)(\d{1,2}(?:[,.]\d{1,2})?)\s*%\s*skonto)re"),
       skontoBetrag(R"re((?i)skonto\s*:?\s*([\d.]+,\d{2}))re"),
       skontoZahlbetrag(R"re((?i)zahlbetrag\s*:?\s*([\d.]+,\d{2}))re"),
-      faelligLabel(
-          R"re((?i)(fälligkeitsdatum|fällig(?:keit)?|zahlbar|zahlungsziel|due date|payment due|payable by|payment terms|date d'échéance|échéance|(?:überweisen|begleichen)[^.\d]{0,40}?\bbis(?:\s+zum)?)\s*(bis\s+(?:zum|spätestens)|bis|am|zum|spätestens)?\s*:?\s*)re"),
+      faelligLabel(mitBegriffen(R"re((?i)(@Faelliglabel@)\s*(@Fristvorsatz@)?\s*:?\s*)re")),
 
       rechenNetto(begriff(Begriff::Netto).alternation()),
       rechenSteuer(begriff(Begriff::Steuer).alternation()),
@@ -142,47 +134,46 @@ Muster::Muster()
               {"royaume-uni", "GB"}, {"großbritannien", "GB"}},
       kennungenAehnlich(R"re(\b(?:DE|OE|0E|D E)\s?([0-9OoQDIl|ZzSsGbBg]{3})\s?([0-9OoQDIl|ZzSsGbBg]{3})\s?([0-9OoQDIl|ZzSsGbBg]{3,4})\b)re"),
       kopfBetragArtig(R"re(^\d+[.,]\d{2}$)re"),
-      kopfHinweis(R"re((?i)((?:§|\$|\b[58s])\s*19\s*(abs\.?\s*\d\s*)?ustg|kleinunternehmer))re"),
+      kopfHinweis(mitBegriffen(R"re((?i)(@Kleinunternehmer@))re")),
       kopfSteuerbefreit(mitBegriffen(
           R"re((?i)((?:§|\$|\b[58s])\s*4\s*(nr\.?|ziff(er|\.)?)\s*\d+\s*\w?\b.{0,20}ustg|von der (umsatzsteuer|mehrwertsteuer) befreit|umsatzsteuerbefreit|umsatzsteuerfrei|@SteuerfreieGebuehren@))re")),
-      kopfSelbstabrechnung(
-          R"re((?i)((?:§|\$)\s*14\s*abs(atz|\.)?\s*2\b.{0,20}ustg|gutschrift im sinne des|abrechnung durch den leistungsempf[äa]nger|gutschriftsverfahren|self[- ]billing|self[- ]billed|autofacturation))re"),
-      spaltenText(R"re((?i)^(leistung(en)?|bezeichnung|beschreibung|position(en)?)$)re"),
-      spaltenBetrag(R"re((?i)^(betrag|gesamt|summe|betrag\s*(€|eur)|gesamtpreis|preis\s*(€|eur)?)$)re"),
+      kopfSelbstabrechnung(mitBegriffen(R"re((?i)(@Selbstabrechnung@))re")),
+      spaltenText(mitBegriffen(R"re((?i)^(@Textspalte@)$)re")),
+      spaltenBetrag(mitBegriffen(R"re((?i)^(@Betragsspalte@)$)re")),
       spaltenBasis(R"re(^(1|10|100|1000|10000)$)re"),
       spaltenKurz(R"re(^[\p{Latin}\p{Greek}\p{Cyrillic}µ][\p{Latin}\p{Greek}\p{Cyrillic}µ.²³]{0,11}(?:[-/][\p{Latin}\p{Greek}\p{Cyrillic}µ][\p{Latin}\p{Greek}\p{Cyrillic}µ.²³]{0,7})?$)re"),
       spaltenHinten(R"re(^(.+?),?\s+(\d+(?:,\d+)?)\s*(\S*)\s+(?:à|a|je|x|×|&|ä)\s+(\d{1,3}(?:\.\d{3})*,\d{2})\s*(?:€|EUR)?$)re"),
       spaltenVorn(R"re(^(\d+(?:,\d+)?)\s*(\S*)\s+(?:x\s+|×\s+)?(.+?)\s+(?:à|je|a|&|ä)\s+(\d{1,3}(?:\.\d{3})*,\d{2})\s*(?:€|EUR)?$)re"),
-      steuernSteuerName(R"re((?i)^(umsatzsteuer|mehrwertsteuer|mwst\.?|ust\.?|steuer|steuerart|bezeichnung)$)re"),
+      steuernSteuerName(mitBegriffen(R"re((?i)^(@Steuername@)$)re")),
       steuernProzent(R"re((\d{1,2}(?:[.,]\d{1,2})?)\s?%)re"),
       summenAngefangen(R"re(\b[A-Z]{2}\d{2}(?:\s?[A-Z0-9]{1,4}){0,7}$)re"),
       summenAehnlich(R"re(\bDE[0-9OQDILZSGB|]{2,3}(?:[\s.-]?[0-9OQDILZSGB|]{4}){4}[\s.-]?[0-9OQDILZSGB|]{2}\b)re"),
-      summenFrist(R"re((?i)^(?:(?:innerhalb|within)\s+(?:von\s+)?)?(\d{1,3})\s+(?:tage?n?|days?|jours?)\b)re"),
+      summenFrist(mitBegriffen(R"re((?i)^(?:(?:@Innerhalb@)\s+(?:von\s+)?)?(\d{1,3})\s+(?:@Tagewort@)\b)re")),
       tabelleSatzVorn(R"re(^[-−]?\d{1,2}(?:[.,]\d{1,2})?\s?%\s+)re"),
       tabelleStrichpunkt(R"re(^(\d{1,3}(?:\.\d{3})*)[;:](\d{2})(\s?(?:€|EUR))?$)re"),
       tabelleOhneKomma(R"re(^(\d+)(\d{2})(\s?(?:€|EUR))?$)re"),
       tabelleNummer(R"re(^\d{1,3}(?:\.\d{1,3}){0,2}\.?\s+)re"),
-      tabelleRe(R"re((?i)^(?:summe|zwischensumme|gesamt|summe für|summe der)\s+(.{3,80}?)\s*:?$)re"),
+      tabelleRe(mitBegriffen(R"re((?i)^(?:@Summenvorsatz@)\s+(.{3,80}?)\s*:?$)re")),
       tabelleRe2(R"re((?i)^(?:brutto|netto|listen|einzel|grund)?preis(?:basis|einheit)?\s*:|^(?:artikel|positions)(?:rabatt|abschlag|zuschlag)\s*\d*\s*:|^(?:abschlag|zuschlag|basis)\s*:|^rabatt\s*:\s*[-−]?[\d.,]+\s*(?:€|eur))re"),
-      tabelleErgaenzung(R"re((?i)^(?:und|oder|bzw\.?|sowie|u\.|&)(?:\s|$))re"),
-      tabelleArtikelZeile(R"re((?i)^(?:art(?:ikel)?\.?\s?-?\s?nr\.?|artikelnummer)\s*:?\s*([A-Z0-9][A-Za-z0-9\-/.]*\d[A-Za-z0-9\-/.]*)$)re"),
+      tabelleErgaenzung(mitBegriffen(R"re((?i)^(?:@Ergaenzungswort@)(?:\s|$))re")),
+      tabelleArtikelZeile(mitBegriffen(R"re((?i)^(?:@Artikelnummerlabel@)\s*:?\s*([A-Z0-9][A-Za-z0-9\-/.]*\d[A-Za-z0-9\-/.]*)$)re")),
       wertpaareKlammer(R"re(\s*\([^)]*\))re"),
-      wertpaareVorsatz(R"re((?i)^(informationen|angaben|daten)\s+(zum|zur|zu\s+den|über\s+den|des|der)\s+)re"),
+      wertpaareVorsatz(mitBegriffen(R"re((?i)^(@Angabenwort@)\s+(@Angabenbindewort@)\s+)re")),
       wertpaareZahl(R"re(^([-−–]?\d+(?:,\d+)?)\s?(?:EUR|€)?$)re"),
       wertpaareNameLabel(mitBegriffen(R"re(^(@LabelName@)$)re")),
-      wertpaareUstLabel(R"re(^((umsatzsteuer|ust|mwst|vat)\.?[-\s]*(id|identifikations|ident)\.?[-\s]*(nr\.?|nummer|no\.?|number)?|vat[-\s]*(no\.?|number|reg\.?\s*no\.?)|uid[-\s]*(nr\.?|nummer)?)$)re"),
+      wertpaareUstLabel(mitBegriffen(R"re(^(@LabelUstId@)$)re")),
       wertpaareSteuerLabel(mitBegriffen(R"re(^(@LabelSteuernummer@)$)re")),
       wertpaareKennung(R"re(^[A-Z]{2}[A-Z0-9 ]*[0-9][A-Z0-9./\- ]{0,24}$)re"),
       wertpaareAnschriftLabel(mitBegriffen(R"re(^(@LabelAnschrift@)$)re")),
       wertpaareStrasseLabel(mitBegriffen(R"re(^(@LabelStrasse@)$)re")),
       wertpaarePlzLabel(mitBegriffen(R"re(^(@LabelPlz@)$)re")),
       wertpaareOrtLabel(mitBegriffen(R"re(^(@LabelOrt@)$)re")),
-      wertpaarePlzOrtLabel(R"re(^(plz|postleitzahl)\s*[/,]?\s*ort$)re"),
+      wertpaarePlzOrtLabel(mitBegriffen(R"re(^(@LabelPlz@)\s*[/,]?\s*ort$)re")),
       wertpaareLandLabel(mitBegriffen(R"re(^(@LabelLand@)$)re")),
       wertpaareLandCode(R"re(^[A-Z]{2}$)re"),
       wertpaareAnfang(R"re((?i)^pos(ition|\.)?\s*(nr\.?\s*)?(\d{1,4}\b.*|:\s*\S.*)$)re"),
-      wertpaareEnde(R"re(^(informationen\s+zu|angaben\s+zu|gesamtbeträge|gesamtsummen|summen|rechnungs(summen|beträge)|beträge\b|umsatzsteuer|mehrwertsteuer|steueraufschlüsselung|aufschlüsselung|zahlungs|bankverbindung|bemerkung|rechnungsbegründende))re"),
-      wertpaareBekannt(R"re(^(menge|anzahl|einheit|mengeneinheit|einzelpreis|preis pro einheit|stückpreis|nettopreis|gesamtpreis|nettobetrag|positionsbetrag|bezeichnung|beschreibung|artikelnummer|art\.?-?\s?nr\.?|steuersatz|umsatzsteuersatz)$)re"),
+      wertpaareEnde(mitBegriffen(R"re(^(@Wertpaarende@))re")),
+      wertpaareBekannt(mitBegriffen(R"re(^(@LabelBekannt@)$)re")),
       wertpaareMenge(mitBegriffen(R"re(^(@LabelMenge@)$)re")),
       wertpaareEinheit(mitBegriffen(R"re(^(@LabelEinheit@)$)re")),
       wertpaarePreis(mitBegriffen(R"re(^(@LabelPreis@)$)re")),
@@ -191,20 +182,20 @@ Muster::Muster()
       wertpaareText(mitBegriffen(R"re(^(@LabelBeschreibung@)$)re")),
       wertpaareArtikel(mitBegriffen(R"re(^(@LabelArtikelnummer@)$)re")),
       wertpaareSatz(mitBegriffen(R"re(^(@LabelSteuersatz@)$)re")),
-      wertpaareAnfangLabel(R"re((?i)^(pos(ition)?s?\.?([-\s]*(nr\.?|nummer))?|positionsnummer|lfd\.?\s?nr\.?|laufende\s+nummer)\s*:$)re"),
+      wertpaareAnfangLabel(mitBegriffen(R"re((?i)^(@LabelPosition@)\s*:$)re")),
       wertpaareNummer(R"re(^\d{1,4}(\.\d{1,3})*$)re"),
       wertpaarePositionenTitel(mitBegriffen(R"re(^(@TitelPositionen@)$)re")),
       wertpaareNurNummer(R"re(^\d{1,4}$)re"),
       wertpaareBuchstabe(R"re(\pL)re"),
-      wertpaareTitel(R"re(^(gesamtbeträge|gesamtsummen|summen|rechnungsbeträge|rechnungssummen|beträge)\b)re"),
-      wertpaareSteuerSumme(R"re(^(summe|gesamt|gesamtbetrag|gesamtsumme|betrag)\s+(der\s+|aller\s+)?(rechnungs)?(umsatzsteuer|mehrwertsteuer|mwst\.?|ust\.?)(beträge)?$)re"),
-      wertpaareTitel2(R"re(^(aufschlüsselung der (umsatzsteuer|mehrwertsteuer|steuern?|mwst\.?)|(umsatz|mehrwert)?steueraufschlüsselung|mwst\.?-?aufschlüsselung))re"),
+      wertpaareTitel(mitBegriffen(R"re(^(@Summentitel@)\b)re")),
+      wertpaareSteuerSumme(mitBegriffen(R"re(^(@Summenwort@)\s+(der\s+|aller\s+)?(rechnungs)?(@Steuerwort@)(beträge)?$)re")),
+      wertpaareTitel2(mitBegriffen(R"re(^(@Steueraufschluesselung@))re")),
       kopfFremdVorn(R"re(^(?:CHF|USD|GBP|S?Fr\.|US\$|\$|£)\s?([-−]?\d[\d.,'’ ]*\d)$)re"),
       kopfFremdHinten(R"re(^([-−]?\d[\d.,'’ ]*\d)\s?(?:CHF|USD|GBP|S?Fr\.|\$|£)$)re"),
       kopfFranken(R"re((?:^|[\s(])S?Fr\.\s?\d)re"),
-      parteienBedienung(R"re((?i)^(hr\.|herr|fr\.|frau)\s*\S+$)re"),
+      parteienBedienung(mitBegriffen(R"re((?i)^(@Bedienung@)\s*\S+$)re")),
       parteienStrasseUndPlz(R"re(^([^,]{3,60}?\d+\s?[A-Za-z]?),\s+((?:(?:D|DE)[-\s])?\d{4,5}\s+[^,]{2,40})$)re"),
-      spaltenPauschalwort(R"re((?i)^(pauschal|pauschale|pausch\.?|psch\.?|pschl\.?|[-–—]+)$)re"),
+      spaltenPauschalwort(mitBegriffen(R"re((?i)^(@Pauschalwort@|pschl\.?|[-–—]+)$)re")),
       spaltenBruch(R"re(^\d{1,2}(,\d{1,2})?/\d{1,3}$)re"),
       spaltenBuchstabennummer(R"re(^[a-z]\)$)re"),
       steuernWaehrung(R"re(\s*(\(€\)|\(eur\)|(in\s+)?(€|eur))$)re"),
@@ -213,21 +204,21 @@ Muster::Muster()
       tabelleZahlMitMarke(R"re((\d+(?:,\d+)?)[.:;'’‘`´]+)re"),
       tabelleSatz(R"re(\d{1,2}(?:[.,]\d{1,2})?(?:\s?%)?)re"),
       tabelleVollstaendig(R"re(^-?(\d{1,3}(\.\d{3})+|\d+),\d\d$)re"),
-      tabellePreisJeMenge(R"re((?i)^(\d{1,3}(?:\.\d{3})*(?:,\d+)?|\d+(?:,\d+)?)\s*(ct|cent)?\s*(?:€|eur)?\s*(?:/|je|pro|per)\s*(\d{1,3}(?:\.\d{3})+|\d+)?\s*[\pL.²³]*$)re"),
+      tabellePreisJeMenge(mitBegriffen(R"re((?i)^(\d{1,3}(?:\.\d{3})*(?:,\d+)?|\d+(?:,\d+)?)\s*(ct|cent)?\s*(?:€|eur)?\s*(?:/|@Preisbasis@)\s*(\d{1,3}(?:\.\d{3})+|\d+)?\s*[\pL.²³]*$)re")),
       tabelleKlammerTitel(R"re(^\pL[\pL.]*\s*\(([^()]+)\)$)re"),
-      tabellePreisJe(R"re((?i)^([-−]?\d{1,3}(?:\.\d{3})*(?:,\d+)?|[-−]?\d+(?:,\d+)?)\s*(?:€|eur)?\s*(?:/|je|pro|per)\s*([\pL.²³]+)$)re"),
-      tabellePauschalwort(R"re((?i)^(pauschal|pauschale|pausch\.?|psch\.?)$)re"),
+      tabellePreisJe(mitBegriffen(R"re((?i)^([-−]?\d{1,3}(?:\.\d{3})*(?:,\d+)?|[-−]?\d+(?:,\d+)?)\s*(?:€|eur)?\s*(?:/|@Preisbasis@)\s*([\pL.²³]+)$)re")),
+      tabellePauschalwort(mitBegriffen(R"re((?i)^(@Pauschalwort@)$)re")),
       tabelleKlammerEnde(R"re(^(.*\S)\s+\(([^()]+)\)$)re"),
       tabelleSteuerschluessel(R"re(^[A-Z0-9]\s*=\s*\d{1,2}(?:,\d{1,2})?\s?%$)re"),
       tabelleKundenArtikel(R"re((?i)^(?:ihre?|kunden)\s?-?\s?(?:artikel|art\.|material|mat\.|teile|sach)?\s?-?\s?(?:nr\.?|nummer)\s*:?\s*[A-Za-z0-9][A-Za-z0-9\-/.]*\d[A-Za-z0-9\-/.]*$)re"),
-      tabelleFortsetzung(R"re((?i)^[-–—\s]*(fortsetzung|weiter|bitte wenden)\b.{0,24}?(seite|blatt|folgt|\.\.\.|…|$))re"),
-      tabelleSchluesselTitel(R"re(^(st\.?|schl\.?|schlüssel|kz\.?|kennz\.?|code|steuercode|warenwert|rabatt|nachlass)$)re"),
+      tabelleFortsetzung(mitBegriffen(R"re((?i)^[-–—\s]*(@Fortsetzung@)\b.{0,24}?(seite|blatt|folgt|\.\.\.|…|$))re")),
+      tabelleSchluesselTitel(mitBegriffen(R"re(^(@Schluesseltitel@)$)re")),
       tabelleWaehrung(R"re(\s*(€|eur)$)re"),
-      parteienVertreten(R"re((?i)\bim\s+namen\s+und\s+(?:für|auf)\s+rechnung\s+(?:(?:der|des|von|unserer|unseres|unseren|unserem|dem)\s+)*(?:(?:eigentümer(?:in|s)?|auftraggeber(?:in|s)?|mandant(?:in|en)?|vermieter(?:in|s)?|kommittent(?:in|en)?|einliefer(?:in|ers|er)|firma|hersteller(?:in|s)?|verkäufer(?:in|s)?)\s+)?(\pL[^,;:()]{1,80}?)\s*(?:,|\(|;|$))re"),
+      parteienVertreten(mitBegriffen(R"re((?i)\bim\s+namen\s+und\s+(?:für|auf)\s+rechnung\s+(?:(?:der|des|von|unserer|unseres|unseren|unserem|dem)\s+)*(?:(?:@Vollmachtgeber@)\s+)?(\pL[^,;:()]{1,80}?)\s*(?:,|\(|;|$))re")),
       parteienAbkuerzung(R"re((?i)(?:^|[\s(])(?:\S*(?:str|nr)|[\pL]{1,3})\.$)re"),
-      parteienPartikel(R"re(^(und|von|der|den|des|dem|zu|zum|zur|am|an|im|in|auf|mbH|&|\+)$)re"),
+      parteienPartikel(mitBegriffen(R"re(^(@Namenspartikel@)$)re")),
       spaltenMengeMitEinheit(R"re(^[-−]?\d{1,3}(?:\.\d{3})*(?:,\d+)?\s+[\p{Latin}\p{Greek}\p{Cyrillic}µ][\p{Latin}\p{Greek}\p{Cyrillic}µ.²³]{0,11}$)re"),
-      tabelleMonat(R"re((?i)^(mon|mte?|mtl)\.$)re"),
+      tabelleMonat(mitBegriffen(R"re((?i)^(@Monatskuerzel@)\.$)re")),
       tabellePreisZelle(R"re(^(?:(?:á|à|a|je|zu|x|@)\s*)?(-?\d{1,3}(?:\.\d{3})*,\d{2,4})\s*(?:€|eur)?$)re"),
       tabelleNurBetrag(R"re(^[-−]?\d{1,3}(?:\.\d{3})*,\d{2}(?:\s?(?:€|EUR))?$)re"),
       tabelleStoerteil(R"re([.,:;_\-–—'‘’`´|~^°•·"“”„]{1,2})re"),
@@ -247,14 +238,17 @@ Muster::Muster()
       rechenUmkehrWort(begriff(Begriff::Umkehr).alternation()),
       rechenUmkehr("(?:" + begriff(Begriff::Umkehr).alternation() + R"re()(?:sbetrag|betrag)?\s*(?:€|eur)?:?)re"),
       rechenSatzInKlammern(R"re(\([^()]*%[^()]*\))re"),
-      rechenOhneSteuer(R"re(\b(ohne|nicht)\s+(ust\b\.?|mwst\.?|umsatzsteuer|mehrwertsteuer|steuerbar|steuerpflichtig))re"),
-      rechenAbzugAmAnfang(R"re(^\s*(abzüglich|abzgl\.?|\./\.)\s)re"),
+      rechenOhneSteuer(mitBegriffen(R"re(\b(ohne|nicht)\s+(@Steuerpflicht@))re")),
+      rechenAbzugAmAnfang(mitBegriffen(R"re(^\s*(@AbzugVorn@)\s)re")),
       deutenLabelUndWert(R"re(^[^:]{2,40}:\s*(.+)$)re"),
       deutenGanzeZahl(R"re(^[-−]?\d+$)re"),
       deutenStrasseUndOrt(R"re(^(.+?),\s*((?:[A-Z]{1,2}-)?\d{4,5},?\s+\S.*)$)re"),
       deutenKommaHinterPlz(R"re(^((?:[A-Z]{1,2}-)?\d{4,5}),\s+)re"),
       deutenFeldmarke(R"re(^\s*\[[^\]\s]{1,5}\]\s*|\s*\[[^\]\s]{1,5}\]\s*$)re"),
-      ocrWaehrungstitel(R"re(^(?:(\pL[\pL./-]*\p{Lu})[pe]{1,2}€[pe]?|(\pL[\pL./-]*)€[pe])$)re") {}
+      ocrWaehrungstitel(R"re(^(?:(\pL[\pL./-]*\p{Lu})[pe]{1,2}€[pe]?|(\pL[\pL./-]*)€[pe])$)re"),
+      ocrWaehrungAlsBuchstabe(mitBegriffen(R"re(^(@Preistitel@)[eEcC]$)re")),
+      ocrMengeMitWort(R"re(^(\d{1,4}(?:,\d{1,3})?)((?:[A-Z]|Ä|Ö|Ü)(?:[a-zß]|ä|ö|ü){2,}\.?)$)re"),
+      ocrPreisMitA(R"re(^[Aa&@]((?:\d{1,3}(?:\.\d{3})+|\d+),\d{2}(?:€)?)$)re") {}
 
 std::vector<const RE2*> Muster::alle() const {
   return {&datum,
@@ -435,7 +429,10 @@ std::vector<const RE2*> Muster::alle() const {
           &deutenStrasseUndOrt,
           &deutenKommaHinterPlz,
           &deutenFeldmarke,
-          &ocrWaehrungstitel};
+          &ocrWaehrungstitel,
+          &ocrWaehrungAlsBuchstabe,
+          &ocrMengeMitWort,
+          &ocrPreisMitA};
 }
 
 namespace {

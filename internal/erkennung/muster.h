@@ -251,6 +251,12 @@ struct Muster {
   // A column title on a scan with its euro sign glued on and a stray letter
   // or two the engine read from the sign's strokes ("GPp€", "GPpe€", "Gp€e").
   RE2 ocrWaehrungstitel;
+  // On a scan, too: the sign read as a letter of such a title ("Preise",
+  // "BetragC"); a quantity run together with the word of its unit ("16Stück");
+  // a price with the "à" before it read as a letter ("A1,20€").
+  RE2 ocrWaehrungAlsBuchstabe;
+  RE2 ocrMengeMitWort;
+  RE2 ocrPreisMitA;
 
   // Every pattern above, for the start check and its test.
   std::vector<const RE2*> alle() const;
@@ -266,8 +272,9 @@ std::string musterFehler(const RE2& re);
 void musterPruefen(const std::vector<const RE2*>& alle);
 
 // The pattern with "@TITEL@" replaced by the title words (Begriff::Titel,
-// begriffe.h), so that the title patterns, the number labels ("Teilrechnung
-// Nr.") and the title lines take their words from one table.
+// begriffe.h), as mitBegriffen does with "@Titel@"; the title patterns, the
+// number labels ("Teilrechnung Nr.") and the title lines take their words from
+// one table.
 std::string mitTitelwoertern(std::string_view muster);
 
 // The one pattern set of the program.

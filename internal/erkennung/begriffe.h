@@ -145,6 +145,10 @@ enum class Begriff {
   Anzahl_
 };
 
+// The concepts whose words only patterns take, by name ("@Datumlabel@",
+// mitBegriffen): no reader asks for them, so they have no enumerator of their own.
+inline constexpr Begriff NurImMuster = Begriff::Anzahl_;
+
 // The language of a word; Zeichen for a sign or abbreviation of no language.
 enum class Sprache { De, En, Fr, It, Nl, Zeichen };
 
@@ -159,7 +163,9 @@ enum class Sprache { De, En, Fr, It, Nl, Zeichen };
 //    fragments in RE2 syntax, `\b` where a word's edge counts).
 enum class Stelle { Wort, Zeilenanfang, Wortende, Labelanfang, Zelle, ImText };
 
+// A word of the table; a German one is written as its text alone.
 struct Begriffswort {
+  constexpr Begriffswort(const char* t, Sprache s = Sprache::De) : text(t), sprache(s) {}
   std::string_view text;
   Sprache sprache;
 };

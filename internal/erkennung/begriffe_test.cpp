@@ -14,7 +14,8 @@ namespace {
 TEST(Begriffe, TabelleOhneFehler) {
   const std::vector<std::string> fehler = begriffe().pruefen();
   EXPECT_TRUE(fehler.empty()) << ::testing::PrintToString(fehler);
-  EXPECT_EQ(begriffe().alle().size(), static_cast<size_t>(Begriff::Anzahl_));
+  // Every enumerated concept, then those only patterns name.
+  EXPECT_GT(begriffe().alle().size(), static_cast<size_t>(Begriff::Anzahl_));
 }
 
 TEST(Begriffe, PruefungFindetFehlerDerTabelle) {

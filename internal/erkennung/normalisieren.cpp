@@ -122,8 +122,7 @@ void fremdwaehrungAbloesen(std::vector<zeile>& zeilen) {
 // its letters (the stray ones follow a capital or the sign).
 void ocrWaehrungstitelTrennen(std::vector<zeile>& zeilen) {
   const RE2& titel = muster().ocrWaehrungstitel;
-  // The sign read as a letter of the title ("Preise", "Summee", "BetragC").
-  static const RE2 alsBuchstabe(R"re(^(Preis|Einzelpreis|Gesamtpreis|Summe|Betrag|Gesamt)[eEcC]$)re");
+  const RE2& alsBuchstabe = muster().ocrWaehrungAlsBuchstabe;
   for (zeile& z : zeilen) {
     if (!z.ocr) continue;
     bool geaendert = false;
@@ -412,8 +411,8 @@ void ocrSteuersatzBerichtigen(std::vector<zeile>& zeilen) {
 // ("16 Stück", "à 1,20€"); whoever reads quantity and price takes them only
 // where quantity × price gives the amount.
 void ocrVerklebteWoerterTrennen(std::vector<zeile>& zeilen) {
-  static const RE2 mengeWort(R"re(^(\d{1,4}(?:,\d{1,3})?)((?:[A-Z]|Ä|Ö|Ü)(?:[a-zß]|ä|ö|ü){2,}\.?)$)re");
-  static const RE2 preisMitA(R"re(^[Aa&@]((?:\d{1,3}(?:\.\d{3})+|\d+),\d{2}(?:€)?)$)re");
+  const RE2& mengeWort = muster().ocrMengeMitWort;
+  const RE2& preisMitA = muster().ocrPreisMitA;
   for (zeile& z : zeilen) {
     if (!z.ocr) continue;
     bool geaendert = false;

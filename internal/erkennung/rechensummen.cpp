@@ -460,10 +460,10 @@ summenwahl ohneUmsatzsteuer(const std::vector<rzeile>& rz, const std::vector<kan
 
 std::optional<summenwahl> vorDenAbzuegen(const std::vector<rzeile>& rz, const std::vector<summenwahl>& lesungen,
                                          const summenwahl& w) {
-  auto einSatzGedruckt = [](const summenwahl& l) {
-    return l.n && l.v && l.g && l.paare.size() == 1 && !l.enthalten && l.ohneSteuer == 0 && l.reparaturen == 0;
+  auto einSatz = [](const summenwahl& l) {
+    return l.n && l.v && l.g && l.paare.size() == 1 && !l.enthalten && l.ohneSteuer == 0;
   };
-  if (!einSatzGedruckt(w)) return std::nullopt;
+  if (!einSatz(w)) return std::nullopt;
   const size_t rest = std::min({w.n->zeile, w.v->zeile, w.g->zeile});
   // What the lines between the two sets of totals print: a deduction word,
   // their amounts, and the amounts at their right edge.
@@ -484,13 +484,14 @@ std::optional<summenwahl> vorDenAbzuegen(const std::vector<rzeile>& rz, const st
     return wort && (gedruckt || rechts == differenz);
   };
   for (const summenwahl& ganz : lesungen) {
-    if (!einSatzGedruckt(ganz) || ganz.paare.front().satz != w.paare.front().satz || ganz.brutto <= w.brutto ||
-        ganz.netto <= w.netto || !rz[ganz.n->zeile].netto || !rz[ganz.g->zeile].brutto) {
+    if (!einSatz(ganz) || ganz.reparaturen > 0 || ganz.paare.front().satz != w.paare.front().satz ||
+        ganz.brutto <= w.brutto || ganz.netto <= w.netto || !rz[ganz.n->zeile].netto || !rz[ganz.g->zeile].brutto) {
       continue;
     }
-    const size_t unten = std::max({ganz.n->zeile, ganz.v->zeile, ganz.g->zeile});
-    if (unten >= rest || ganz.g->zeile + 40 < rest || ganz.n->zeile > ganz.g->zeile || ganz.n->zeile + 4 < ganz.g->zeile) continue;
-    if (abgezogen(unten + 1, ganz.brutto - w.brutto, ganz.netto - w.netto)) return ganz;
+    // Net, VAT and gross in this order, within a few lines, above the remainder.
+    const size_t n = ganz.n->zeile, v = ganz.v->zeile, g = ganz.g->zeile;
+    if (g >= rest || g + 40 < rest || n >= v || v >= g || n + 4 < g) continue;
+    if (abgezogen(g + 1, ganz.brutto - w.brutto, ganz.netto - w.netto)) return ganz;
   }
   return std::nullopt;
 }

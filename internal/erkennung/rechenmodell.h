@@ -232,6 +232,10 @@ inline std::optional<int64_t> centAus(std::string_view text) {
   const auto b = Betrag::ausDatensatz(text);
   return b ? std::optional(b->gerundetCent()) : std::nullopt;
 }
+// The sum of the items' net amounts, none where one of them does not read.
+std::optional<int64_t> positionenSumme(const rechnung::Daten& d);
+// Whether the items add up to the net amount (less the allowances on the total).
+bool positionenStimmen(const rechnung::Daten& d);
 // A rate of the record in 1/100 per cent ("7.5" → 750), none where it does not read.
 inline std::optional<int64_t> satzAus(std::string_view text) { return centAus(text); }
 // A quantity or unit price of the record as a number of the model ("2.5" → 2,5).

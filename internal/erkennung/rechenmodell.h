@@ -16,6 +16,8 @@
 namespace zelto::erkennung::rechnen {
 
 inline constexpr int64_t Skala = Betrag::Skala;  // numbers are held in units of 1/10,000
+inline bool ziffer(char c) { return c >= '0' && c <= '9'; }
+inline std::string_view ohnePunkt(std::string_view w) { return w.ends_with(".") ? w.substr(0, w.size() - 1) : w; }
 
 // Bounds of the search (see rechensummen.cpp for what they cost).
 inline constexpr size_t HoechstensKandidaten = 120;

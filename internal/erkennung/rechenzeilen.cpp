@@ -14,8 +14,6 @@ namespace zelto::erkennung::rechnen {
 
 namespace {
 
-bool ziffer(char c) { return c >= '0' && c <= '9'; }
-
 // A price in cents per unit: "ct", "ct/kWh", "Cent".
 bool centWort(std::string_view w) {
   const std::string k = klein(w);
@@ -310,8 +308,7 @@ std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
       }
     }
     if (!l.woerter.empty()) {
-      std::string_view erstes = l.woerter.front();
-      if (erstes.ends_with(".")) erstes.remove_suffix(1);
+      std::string_view erstes = ohnePunkt(l.woerter.front());
       l.posnr = l.woerter.size() > 1 && !erstes.empty() && erstes.size() <= 3 &&
                 std::all_of(erstes.begin(), erstes.end(), ziffer) && erstes != "0";
     }

@@ -47,13 +47,15 @@ std::optional<Betrag> Betrag::ausDezimal(const dezimal::Zahl& z) {
   return Betrag{*w, std::min(z.Stellen(), 4), false};
 }
 
-std::optional<Betrag> Betrag::lesen(std::string_view w) {
+std::string_view Betrag::ohneRand(std::string_view w) {
   for (std::string_view vorn : {"(", "€", "EUR"}) w = ohneVorn(w, vorn);
   for (int k = 0; k < 3; ++k) {
     for (std::string_view hinten : {")", ":", ";", "*", "€", "EUR"}) w = ohneHinten(w, hinten);
   }
-  return ausZiffern(w);
+  return w;
 }
+
+std::optional<Betrag> Betrag::lesen(std::string_view w) { return ausZiffern(ohneRand(w)); }
 
 std::optional<Betrag> Betrag::ausZiffern(std::string_view w) {
   bool negativ = false;

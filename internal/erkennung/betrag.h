@@ -46,6 +46,9 @@ struct Betrag {
   // decimals, more than ten digits before them, or more than seven without
   // any.
   static std::optional<Betrag> lesen(std::string_view gedruckt);
+  // What stands around a printed number dropped: brackets, colons,
+  // semicolons, stars and currency signs ("(12,50 €)" → "12,50").
+  static std::string_view ohneRand(std::string_view gedruckt);
   // The same for a word already freed of what stands around it: a sign at
   // either end and the digits.
   static std::optional<Betrag> ausZiffern(std::string_view w);

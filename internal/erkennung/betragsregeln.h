@@ -36,7 +36,6 @@ inline constexpr std::string_view Skonto = "zahlung.skonto";
 inline constexpr std::string_view RechnerischeSummen = "rechnerisch.summen";
 inline constexpr std::string_view EinSatz = "rechnerisch.ein-satz";                    // net + VAT = gross at one rate
 inline constexpr std::string_view OhneSteuerNachDerSteuer = "rechnerisch.ohne-steuer";  // charges without VAT after it
-inline constexpr std::string_view VorDenAbzuegen = "rechnerisch.vor-den-abzuegen";    // the whole service above a remainder
 inline constexpr std::string_view Steuertabelle = "rechnerisch.steuertabelle";          // VAT rows adding up to the totals
 inline constexpr std::string_view EnthalteneSteuer = "rechnerisch.enthaltene-steuer";   // VAT contained in the gross
 inline constexpr std::string_view EnthalteneSteuerSaetze = "rechnerisch.enthaltene-steuer-saetze";

@@ -97,13 +97,9 @@ std::optional<int64_t> nachlaesse(const rechnung::Daten& d) {
 void positionen(const rechnung::Daten& d, sammlung& s) {
   const auto netto = centAus(d.summen.netto);
   const auto abzug = nachlaesse(d);
-  if (d.positionen.empty() || !netto || !abzug) return;
-  int64_t summe = 0;
-  for (const rechnung::Position& p : d.positionen) {
-    const auto c = centAus(p.netto);
-    if (!c) return;
-    summe += *c;
-  }
+  const auto gelesen = rechnen::positionenSumme(d);
+  if (d.positionen.empty() || !netto || !abzug || !gelesen) return;
+  const int64_t summe = *gelesen;
   if (summe - *abzug == *netto) return;
   // Items that add up to the gross amount instead disagree with the totals in
   // kind: their amounts were read with VAT, the totals without.

@@ -254,14 +254,7 @@ using namespace rechnen;
 
 void leser::ocrPositionenBerichtigen() {
   rechnung::Daten& d = daten;
-  const auto netto = centAus(d.summen.netto);
-  int64_t summe = 0;
-  for (const rechnung::Position& p : d.positionen) {
-    auto c = centAus(p.netto);
-    if (!c) return;
-    summe += *c;
-  }
-  if (d.positionen.empty() || !netto || summe - centAus(d.summen.nachlaesse).value_or(0) != *netto) return;
+  if (!positionenStimmen(d)) return;
   auto produkt = [&](int64_t menge, int64_t preis) {
     return produktCent(menge, preis);
   };

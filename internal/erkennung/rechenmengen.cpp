@@ -14,8 +14,6 @@ namespace zelto::erkennung::rechnen {
 
 namespace {
 
-bool ziffer(char c) { return c >= '0' && c <= '9'; }
-
 // The word between a quantity and its price ("3 Std. à 30,00 €").
 bool preiswort(std::string_view w) {
   return begriff(Begriff::PreisVorsatz).passt(w);

@@ -16,10 +16,13 @@
 namespace zelto::erkennung::rechnen {
 
 inline constexpr int64_t Skala = Betrag::Skala;  // numbers are held in units of 1/10,000
+inline bool ziffer(char c) { return c >= '0' && c <= '9'; }
+inline std::string_view ohnePunkt(std::string_view w) { return w.ends_with(".") ? w.substr(0, w.size() - 1) : w; }
 
 // Bounds of the search (see rechensummen.cpp for what they cost).
 inline constexpr size_t HoechstensKandidaten = 120;
 inline constexpr size_t HoechstensSaetze = 8;
+inline constexpr size_t HoechstensLesungen = 32;  // distinct readings of the totals kept for the choice
 inline constexpr size_t HoechstensZahlen = 16;
 inline constexpr size_t HoechstensSteuerzeilen = 12;
 inline constexpr size_t AbzugZeilen = 15;
@@ -142,24 +145,29 @@ std::vector<int64_t> saetzeFinden(const std::vector<rzeile>& rz);
 std::vector<kandidat> kandidatenFinden(const std::vector<rzeile>& rz);
 // The totals: net + VAT = gross with one rate (or net + VAT + charges without
 // VAT listed after the VAT = gross), or a VAT table of rows per rate whose
-// bases and VAT add up to the totals, or VAT contained in the gross.
-summenwahl summenFinden(const std::vector<rzeile>& rz, const std::vector<kandidat>& kand);
+// bases and VAT add up to the totals, or VAT contained in the gross. The
+// best reading; `lesungen`, where given, receives every reading that holds
+// (the best of each set of totals, at most HoechstensLesungen).
+summenwahl summenFinden(const std::vector<rzeile>& rz, const std::vector<kandidat>& kand,
+                        std::vector<summenwahl>* lesungen = nullptr);
 
 // A document that prints no VAT amount or rate (a fee or contribution
 // notice): its total, net and gross at once, VAT 0, is the last amount
 // under a totals word that amount lines above it add up to.
 summenwahl ohneUmsatzsteuer(const std::vector<rzeile>& rz, const std::vector<kandidat>& ks);
 
-// A final invoice that deducts earlier partial invoices prints its totals
-// twice: those of the whole service, then below the deductions those of the
-// remainder. The remainder is the payable amount, not the invoice's gross
-// amount. For the chosen totals `w` (one rate), the totals of the whole
-// service above them: net + VAT = gross at the same rate, larger than `w`'s,
+// The totals and the payable amount chosen together: gross − paid =
+// payable. A final invoice that deducts earlier partial invoices (or a
+// deposit) prints two readings that hold, the whole service's and below the
+// deductions the remainder's; the remainder is what is payable, never the
+// invoice's net and gross. For the chosen reading `w` (one rate, as
+// printed), the reading among `lesungen` of the whole service above it:
+// the same rate, larger amounts, net labelled a few lines above the gross,
 // where the lines between carry a deduction word and print what was
 // deducted (the difference of the two gross or net amounts, or deductions
-// at the right edge adding up to it) and no discount. None where there are
-// no such totals.
-std::optional<summenwahl> vorDenAbzuegen(const std::vector<rzeile>& rz, const std::vector<kandidat>& ks,
+// at the right edge adding up to it) and no discount. None where there is
+// no such reading.
+std::optional<summenwahl> vorDenAbzuegen(const std::vector<rzeile>& rz, const std::vector<summenwahl>& lesungen,
                                          const summenwahl& w);
 
 // The payable amount: the gross amount less what the lines after it deduct,
@@ -226,6 +234,10 @@ inline std::optional<int64_t> centAus(std::string_view text) {
   const auto b = Betrag::ausDatensatz(text);
   return b ? std::optional(b->gerundetCent()) : std::nullopt;
 }
+// The sum of the items' net amounts, none where one of them does not read.
+std::optional<int64_t> positionenSumme(const rechnung::Daten& d);
+// Whether the items add up to the net amount (less the allowances on the total).
+bool positionenStimmen(const rechnung::Daten& d);
 // A rate of the record in 1/100 per cent ("7.5" → 750), none where it does not read.
 inline std::optional<int64_t> satzAus(std::string_view text) { return centAus(text); }
 // A quantity or unit price of the record as a number of the model ("2.5" → 2,5).

@@ -14,10 +14,6 @@ namespace zelto::erkennung::rechnen {
 
 namespace {
 
-bool ziffer(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view ohnePunkt(std::string_view w) { return w.ends_with(".") ? w.substr(0, w.size() - 1) : w; }
-
 // An article code: capitals and digits, or five and more digits.
 bool artikelcode(std::string_view c) {
   if (zahlLesen(c) && !(c.size() >= 5 && std::all_of(c.begin(), c.end(), ziffer))) return false;

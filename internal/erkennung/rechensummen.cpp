@@ -121,6 +121,9 @@ struct summensuche {
   std::set<int64_t> steuersaetze;
   std::unordered_multimap<int64_t, size_t> nachWert;
   summenwahl beste;
+  // Every reading that holds, the best of each set of totals: the choice over
+  // the whole document weighs them against each other (vorDenAbzuegen).
+  std::vector<summenwahl> lesungen;
 
   summensuche(const std::vector<rzeile>& zeilen, const std::vector<kandidat>& kandidaten)
       : rz(zeilen), ks(kandidaten), saetze(saetzeFinden(zeilen)) {
@@ -154,6 +157,14 @@ struct summensuche {
     if (reparaturen > 1) return;
     w.punkte = punkte - 2 * reparaturen;
     w.reparaturen = reparaturen;
+    auto gleich = std::find_if(lesungen.begin(), lesungen.end(), [&](const summenwahl& l) {
+      return l.netto == w.netto && l.steuer == w.steuer && l.brutto == w.brutto;
+    });
+    if (gleich == lesungen.end() && lesungen.size() < HoechstensLesungen) {
+      lesungen.push_back(w);
+    } else if (gleich != lesungen.end() && w.punkte > gleich->punkte) {
+      *gleich = w;
+    }
     if (w.punkte < beste.punkte) return;
     const bool andere = w.netto != beste.netto || w.steuer != beste.steuer || w.brutto != beste.brutto;
     const bool gleichAuf = w.punkte == beste.punkte && beste.g && andere;
@@ -406,12 +417,14 @@ struct summensuche {
 
 }  // namespace
 
-summenwahl summenFinden(const std::vector<rzeile>& rz, const std::vector<kandidat>& ks) {
+summenwahl summenFinden(const std::vector<rzeile>& rz, const std::vector<kandidat>& ks,
+                        std::vector<summenwahl>* lesungen) {
   summensuche s(rz, ks);
   s.einSatz();
   s.steuertabelle();
   s.bruttopreise();
   s.bruttopreiseMehrererSaetze();
+  if (lesungen) *lesungen = std::move(s.lesungen);
   return s.beste;
 }
 
@@ -445,10 +458,12 @@ summenwahl ohneUmsatzsteuer(const std::vector<rzeile>& rz, const std::vector<kan
   return {};
 }
 
-std::optional<summenwahl> vorDenAbzuegen(const std::vector<rzeile>& rz, const std::vector<kandidat>& ks,
+std::optional<summenwahl> vorDenAbzuegen(const std::vector<rzeile>& rz, const std::vector<summenwahl>& lesungen,
                                          const summenwahl& w) {
-  if (!w.n || !w.v || !w.g || w.paare.size() != 1 || w.enthalten || w.ohneSteuer != 0) return std::nullopt;
-  const int64_t satz = w.paare.front().satz;
+  auto einSatz = [](const summenwahl& l) {
+    return l.n && l.v && l.g && l.paare.size() == 1 && !l.enthalten && l.ohneSteuer == 0;
+  };
+  if (!einSatz(w)) return std::nullopt;
   const size_t rest = std::min({w.n->zeile, w.v->zeile, w.g->zeile});
   // What the lines between the two sets of totals print: a deduction word,
   // their amounts, and the amounts at their right edge.
@@ -462,37 +477,21 @@ std::optional<summenwahl> vorDenAbzuegen(const std::vector<rzeile>& rz, const st
       if (passt(tabellenMuster().nachlass, l.klein) || begriff(Begriff::Skonto).passt(l.klein)) return false;
       wort = wort || l.abzug || begriff(Begriff::Abzugswort).passt(l.klein);
       for (const zahl& n : l.zahlen) {
-        if (geld(n) && (cent(n) == differenz || cent(n) == nettoDifferenz)) gedruckt = true;
+        if (geld(n) && (std::abs(cent(n)) == differenz || std::abs(cent(n)) == nettoDifferenz)) gedruckt = true;
       }
       if (l.rand >= 0) rechts += std::abs(cent(l.zahlen[static_cast<size_t>(l.rand)]));
     }
     return wort && (gedruckt || rechts == differenz);
   };
-  for (const kandidat& g : ks) {
-    if (g.zeile >= rest || g.zeile + 40 < rest || g.repariert || g.c <= w.brutto || !rz[g.zeile].brutto) continue;
-    for (const kandidat& n : ks) {
-      if (n.zeile >= g.zeile || n.zeile + 4 < g.zeile || n.repariert || n.c <= w.netto || n.c >= g.c ||
-          !rz[n.zeile].netto) {
-        continue;
-      }
-      const int64_t steuer = g.c - n.c;
-      if (std::abs(steuer - steuerVon(n.c, satz)) > 2) continue;
-      const kandidat* v = nullptr;
-      for (const kandidat& k : ks) {
-        if (k.zeile > n.zeile && k.zeile < g.zeile && k.c == steuer && !k.repariert) v = &k;
-      }
-      if (!v || !abgezogen(g.zeile + 1, g.c - w.brutto, n.c - w.netto)) continue;
-      summenwahl ganz = w;
-      ganz.n = &n;
-      ganz.v = v;
-      ganz.g = &g;
-      ganz.paare = {{&n, v, satz, n.c, steuer}};
-      ganz.netto = n.c;
-      ganz.steuer = steuer;
-      ganz.brutto = g.c;
-      ganz.regel = regel::VorDenAbzuegen;
-      return ganz;
+  for (const summenwahl& ganz : lesungen) {
+    if (!einSatz(ganz) || ganz.reparaturen > 0 || ganz.paare.front().satz != w.paare.front().satz ||
+        ganz.brutto <= w.brutto || ganz.netto <= w.netto || !rz[ganz.n->zeile].netto || !rz[ganz.g->zeile].brutto) {
+      continue;
     }
+    // Net, VAT and gross in this order, within a few lines, above the remainder.
+    const size_t n = ganz.n->zeile, v = ganz.v->zeile, g = ganz.g->zeile;
+    if (g >= rest || g + 40 < rest || n >= v || v >= g || n + 4 < g) continue;
+    if (abgezogen(g + 1, ganz.brutto - w.brutto, ganz.netto - w.netto)) return ganz;
   }
   return std::nullopt;
 }

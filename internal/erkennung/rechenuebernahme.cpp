@@ -21,6 +21,22 @@ namespace zelto::erkennung {
 
 using namespace rechnen;
 
+std::optional<int64_t> rechnen::positionenSumme(const rechnung::Daten& d) {
+  int64_t summe = 0;
+  for (const rechnung::Position& p : d.positionen) {
+    auto c = centAus(p.netto);
+    if (!c) return std::nullopt;
+    summe += *c;
+  }
+  return summe;
+}
+
+bool rechnen::positionenStimmen(const rechnung::Daten& d) {
+  const auto summe = positionenSumme(d);
+  const auto netto = centAus(d.summen.netto);
+  return !d.positionen.empty() && summe && netto && *summe - centAus(d.summen.nachlaesse).value_or(0) == *netto;
+}
+
 namespace {
 
 // The relations the labelled reading satisfies: net + VAT = gross, each VAT
@@ -184,19 +200,6 @@ bool labelPositionenBerichtigen(leser& l, const rechenlesung& r) {
   return true;
 }
 
-// Whether the items add up to the net amount (less the allowances on the total).
-bool positionenStimmen(const rechnung::Daten& d) {
-  if (d.positionen.empty()) return false;
-  int64_t summe = 0;
-  for (const rechnung::Position& p : d.positionen) {
-    auto c = centAus(p.netto);
-    if (!c) return false;
-    summe += *c;
-  }
-  auto netto = centAus(d.summen.netto);
-  return netto && summe - centAus(d.summen.nachlaesse).value_or(0) == *netto;
-}
-
 // Whether the labelled totals were read and add up (net + VAT = gross); they
 // stand even where a finding on a rate or a rounding remains, which stays
 // for the user. Totals whose signs contradict each other (unmoeglich) are
@@ -222,13 +225,9 @@ void labelPositionenAusgleichen(leser& l) {
   if (d.positionen.empty() || positionenStimmen(d)) return;
   summenblockWeglassen(l, *centAus(d.summen.netto), nachlaesse);
   if (positionenStimmen(d)) return;
-  int64_t summe = 0;
-  for (const rechnung::Position& p : d.positionen) {
-    const auto c = centAus(p.netto);
-    if (!c) return;
-    summe += *c;
-  }
-  zeileOhneLesbarenBetrag(l, *centAus(d.summen.netto) + nachlaesse - summe);
+  const auto summe = positionenSumme(d);
+  if (!summe) return;
+  zeileOhneLesbarenBetrag(l, *centAus(d.summen.netto) + nachlaesse - *summe);
 }
 
 // The candidate sets of the totals and items: the labelled reading and the

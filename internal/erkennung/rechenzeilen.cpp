@@ -14,16 +14,6 @@ namespace zelto::erkennung::rechnen {
 
 namespace {
 
-bool ziffer(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view ohneVorn(std::string_view w, std::string_view vorn) {
-  return w.starts_with(vorn) ? w.substr(vorn.size()) : w;
-}
-
-std::string_view ohneHinten(std::string_view w, std::string_view hinten) {
-  return w.ends_with(hinten) ? w.substr(0, w.size() - hinten.size()) : w;
-}
-
 // A price in cents per unit: "ct", "ct/kWh", "Cent".
 bool centWort(std::string_view w) {
   const std::string k = klein(w);
@@ -33,10 +23,7 @@ bool centWort(std::string_view w) {
 }  // namespace
 
 std::optional<zahl> zahlLesen(std::string_view w) {
-  for (std::string_view vorn : {"(", "€", "EUR"}) w = ohneVorn(w, vorn);
-  for (int k = 0; k < 3; ++k) {
-    for (std::string_view hinten : {")", ":", ";", "*", "€", "EUR"}) w = ohneHinten(w, hinten);
-  }
+  w = Betrag::ohneRand(w);
   zahl z;
   if (w.ends_with("%")) {
     z.prozent = true;
@@ -321,7 +308,7 @@ std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
       }
     }
     if (!l.woerter.empty()) {
-      std::string_view erstes = ohneHinten(l.woerter.front(), ".");
+      std::string_view erstes = ohnePunkt(l.woerter.front());
       l.posnr = l.woerter.size() > 1 && !erstes.empty() && erstes.size() <= 3 &&
                 std::all_of(erstes.begin(), erstes.end(), ziffer) && erstes != "0";
     }

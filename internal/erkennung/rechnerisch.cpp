@@ -104,8 +104,9 @@ bool kommaVerloren(const rzeile& l, const zahl& n) {
 // a VAT table leaves a single row that adds up on its own, while the table
 // with that amount put right explains its sum row and the gross amount too.
 // `kand` keeps the candidates the choice points into.
-summenwahl summenMitReparatur(const std::vector<rzeile>& rz, std::vector<kandidat>& kand) {
-  summenwahl beste = summenFinden(rz, kand);
+summenwahl summenMitReparatur(const std::vector<rzeile>& rz, std::vector<kandidat>& kand,
+                              std::vector<summenwahl>& lesungen) {
+  summenwahl beste = summenFinden(rz, kand, &lesungen);
   bool ocr = false;
   for (const kandidat& k : kand) ocr = ocr || rz[k.zeile].z->ocr;
   if (!ocr) return beste;
@@ -159,15 +160,14 @@ summenwahl summenMitReparatur(const std::vector<rzeile>& rz, std::vector<kandida
   });
   std::vector<kandidat> vorher = std::move(kand);
   kand = std::move(mitLesarten);
-  summenwahl repariert = summenFinden(rz, kand);
-  if (beste.g && (!repariert.g || repariert.reparaturen == 0 || repariert.punkte <= beste.punkte)) {
+  std::vector<summenwahl> reparierte;
+  summenwahl repariert = summenFinden(rz, kand, &reparierte);
+  if ((beste.g && (!repariert.g || repariert.reparaturen == 0 || repariert.punkte <= beste.punkte)) ||
+      (repariert.g && repariert.reparaturen > 0 && repariert.mehrdeutig)) {
     kand = std::move(vorher);
     return beste;
   }
-  if (repariert.g && repariert.reparaturen > 0 && repariert.mehrdeutig) {
-    kand = std::move(vorher);
-    return beste;
-  }
+  lesungen = std::move(reparierte);
   return repariert;
 }
 
@@ -653,7 +653,8 @@ rechenlesung rechnerischLesen(const std::vector<zeile>& zeilen) {
   rechenlesung ergebnis;
   const std::vector<rzeile> rz = zeilenRollen(zeilen);
   std::vector<kandidat> kand = kandidatenFinden(rz);
-  summenwahl beste = summenMitReparatur(rz, kand);
+  std::vector<summenwahl> lesungen;
+  summenwahl beste = summenMitReparatur(rz, kand, lesungen);
   if (!beste.g && zeilensummenLesen(rz, ergebnis)) return ergebnis;
   if (!beste.g) beste = ohneUmsatzsteuer(rz, kand);
   if (!beste.g) return ergebnis;
@@ -661,7 +662,7 @@ rechenlesung rechnerischLesen(const std::vector<zeile>& zeilen) {
   // deductions: the whole service's totals above them are the invoice's,
   // the remainder is what is payable.
   const summenwahl gefunden = beste;
-  const std::optional<summenwahl> ganz = vorDenAbzuegen(rz, kand, beste);
+  const std::optional<summenwahl> ganz = vorDenAbzuegen(rz, lesungen, beste);
   if (ganz) beste = *ganz;
   summenUebernehmen(rz, beste, ergebnis);
   abzuege a = abzuegeFinden(rz, beste.g->zeile, beste.brutto);

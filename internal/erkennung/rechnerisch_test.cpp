@@ -728,5 +728,30 @@ TEST(Rechnerisch, VierNachkommastellenUndSummeAufDenCent) {
   EXPECT_EQ(e.daten.positionen[1].einzelpreis, "12.3456");
 }
 
+// A final invoice prints two readings that hold: the whole service's totals
+// and, below what earlier invoices deducted, the remainder's. The whole
+// service is the invoice, the remainder what is payable; without a
+// deduction between them (or with a discount) the lower totals stand.
+TEST(Rechnerisch, RestNachAbzuegenIstZahlbetrag) {
+  struct Abzug {
+    const char* zeile;
+    int64_t brutto, zahlbetrag;
+  };
+  for (const Abzug& f : {Abzug{"abzüglich Teilrechnung Nr. 17 vom 04.03.2024 | 4.760,00", 1190000, 714000},
+                         Abzug{"abzüglich Teilrechnung Nr. 17, netto | 4.000,00", 1190000, 714000},
+                         Abzug{"Hinweis zur Gewährleistung", 714000, 714000},
+                         Abzug{"abzüglich 40 % Treuerabatt | 4.760,00", 714000, 714000}}) {
+    SCOPED_TRACE(f.zeile);
+    const Rohdaten r = textseite({"Muster Bedachungen GmbH", "Schlussrechnung Nr. 88", "Dachfläche neu eindecken | 10.000,00",
+                                  "Summe netto | 10.000,00", "zzgl. 19 % USt | 1.900,00", "Gesamtbetrag brutto | 11.900,00",
+                                  f.zeile, "Restbetrag netto | 6.000,00", "zzgl. 19 % USt | 1.140,00",
+                                  "Restbetrag brutto | 7.140,00"});
+    const rechenlesung l = rechnerischLesen(zeilenAus(r));
+    ASSERT_TRUE(l.summen);
+    EXPECT_EQ(l.brutto.cent, f.brutto);
+    EXPECT_EQ(l.zahlbetrag.cent, f.zahlbetrag);
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

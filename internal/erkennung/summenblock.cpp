@@ -48,18 +48,15 @@ struct summenblock {
     bool ohneSteuer;
   };
   std::optional<ersteSumme> ersterBrutto;
-  // A bare "Gesamt" ("Gesamt EUR") closing the block, and the charges and
-  // allowances read after the last net candidate (shipping under "Summe").
+  // A bare "Gesamt" ("Gesamt EUR") closing the block.
   std::optional<std::pair<Betrag, const zeile*>> gesamt;
-  size_t nachlaesseVorNetto;
-  bool schlichteSumme = false;
   // Amounts under a label that takes them out of the VAT ("nicht steuerbar",
   // "durchlaufende Posten", "steuerfreie Leistungen") without naming the VAT.
   std::vector<std::pair<Betrag, const zeile*>> unbesteuert;
 
   summenblock(leser& leser_, bool gruppe_)
       : l(leser_), m(tabellenMuster()), gruppe(gruppe_), steuernVorher(leser_.daten.steuern.size()),
-        summen(leser_.daten.summen), nachlaesseVorNetto(leser_.daten.nachlaesse.size()) {}
+        summen(leser_.daten.summen) {}
 
   // One totals line by its label; answers whether the label named anything.
   bool einordnen(const zeile& z, const summenwert& wert, const std::string& roh, const std::string& label) {
@@ -189,8 +186,6 @@ struct summenblock {
       // 0,00") does not take its place.
       if (betrag.w == 0 && !nettoKandidaten.empty()) return true;
       nettoKandidaten.emplace_back(betrag, &z);
-      nachlaesseVorNetto = l.daten.nachlaesse.size();
-      schlichteSumme = !netto && !passt(m.netto, label) && passt(m.summeSchlicht, kurz) && kurz.find("netto") == std::string_view::npos;
     } else if (!gruppe && passt(gesamtSchlicht, kurz)) {
       gesamt.emplace(betrag, &z);
     } else {
@@ -269,30 +264,6 @@ struct summenblock {
       }
       return summe(betraege);
     };
-    // A plain "Summe" followed by charges or allowances before the VAT is the
-    // items' sum; the net amount is it with those, where net + VAT is the
-    // gross printed below or a VAT line's base.
-    if (!gruppe && schlichteSumme && !nettoKandidaten.empty() && summen.netto.empty() && summen.positionen.empty() &&
-        l.daten.nachlaesse.size() > nachlaesseVorNetto) {
-      Betrag netto = nettoKandidaten.back().first;
-      for (size_t k = nachlaesseVorNetto; k < l.daten.nachlaesse.size(); ++k) {
-        if (auto b = lesen(l.daten.nachlaesse[k].betrag)) netto.w -= b->w;
-      }
-      const auto st = steuerSumme();
-      std::optional<Betrag> brutto = lesen(summen.brutto);
-      if (!brutto && gesamt) brutto = gesamt->first;
-      const bool basis = std::any_of(l.daten.steuern.begin(), l.daten.steuern.end(), [&](const rechnung::Steuerzeile& t) {
-        auto b = lesen(t.basis);
-        return b && b->w == netto.w;
-      });
-      if ((st && brutto && netto.w + st->w == brutto->w) || (l.daten.steuern.size() == 1 && basis)) {
-        summen.positionen = nettoKandidaten.back().first.text(2);
-        summeBelegen(l, "summen.positionen", nettoKandidaten.back().second, regel::SummenBlock);
-        summen.netto = netto.text(2);
-        l.berechnet("summen.netto", "Aus Positionen und Rabatten berechnet.");
-        nettoKandidaten.clear();
-      }
-    }
     // The bare "Gesamt" is the gross amount where net + VAT give it.
     if (gesamt && summen.brutto.empty()) {
       const std::optional<Betrag> netto =

@@ -230,6 +230,7 @@ void App::einrichten(Verdrahtung w, std::shared_ptr<store::Store> db) {
   auto imp = einstellungDienst->ImportLaden();
   if (imp) ordnerUeberwachen(imp->OrdnerAktiv, imp->Ordner);
   datenbankSpaeterPruefen(db);
+  erkennungAufwaermen();
 }
 
 void App::datenbankSpaeterPruefen(std::shared_ptr<store::Store> db) {

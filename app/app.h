@@ -311,7 +311,10 @@ class App : public plattform::Gebunden {
   Ergebnis<Json> VorgangLaden(int64_t id) const;
   Ergebnis<> OriginalOeffnen(int64_t id);
   // Drafts and the case's way through recognition (app_vorgang.cpp).
-  Ergebnis<Json> EntwurfLaden(int64_t id) const;
+  // {vorhanden, entwurf?}; with `mitVorgang` also the case as VorgangLaden
+  // gives it ("vorgang"), read in the same go, so that a page opening a case
+  // needs one call for both.
+  Ergebnis<Json> EntwurfLaden(int64_t id, bool mitVorgang = false) const;
   Ergebnis<Json> ErkennungSpeichern(int64_t id, const Json& rohdaten, bool ersetzen) const;
   Ergebnis<Json> EntwurfSpeichern(int64_t id, int64_t version, const Json& daten, const Json& felder) const;
   Ergebnis<Json> Textseiten(int64_t id) const;
@@ -658,6 +661,9 @@ class App : public plattform::Gebunden {
   // on a connection of its own (see store::Pruefen); its outcome stands in
   // the status until another database is opened.
   void datenbankSpaeterPruefen(std::shared_ptr<store::Store> db);
+  // Runs recognition once on a small invoice of its own, in the background,
+  // once per process (see app_vorgang.cpp).
+  void erkennungAufwaermen();
   struct Datenbankpruefung {
     const store::Store* db = nullptr;
     std::string stand;   // "wartet", "laeuft", "ok", "fehler"

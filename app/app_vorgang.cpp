@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 
@@ -16,6 +17,7 @@
 #include "app/argumente.h"
 #include "internal/basis/format.h"
 #include "internal/erkennung/deuten.h"
+#include "internal/erkennung/erkennung.h"
 #include "internal/erkennung/rohdaten.h"
 #include "internal/rechnung/pruefung.h"
 #include "internal/version/version.h"
@@ -72,15 +74,71 @@ Ergebnis<std::string> App::ansichtOrdner(const Verdrahtung& w) {
 
 // ------------------------------------------------------------ drafts
 
-Ergebnis<Json> App::EntwurfLaden(int64_t id) const {
+namespace {
+
+// A small invoice of the program's own, with a head, a few items and the
+// sums, in the shape a text layer gives.
+erkennung::Rohdaten aufwaermRechnung() {
+  erkennung::Seite s;
+  s.Nr = 1;
+  s.Breite = 595.3;
+  s.Hoehe = 841.9;
+  s.Quelle = std::string(erkennung::QuelleText);
+  auto zeile = [&](double y, std::vector<std::pair<double, std::string>> teile) {
+    erkennung::Zeile z;
+    z.Y = y;
+    z.H = 10;
+    for (auto& [x, text] : teile) z.Teile.push_back({x, 8.0 * static_cast<double>(text.size()) / 2, std::move(text), {}});
+    s.Zeilen.push_back(std::move(z));
+  };
+  zeile(60, {{50, "Beispiel Handel GmbH · Am Markt 3 · 04109 Leipzig"}});
+  zeile(110, {{50, "Kundin KG"}, {400, "Rechnung Nr. 2026-17"}});
+  zeile(124, {{50, "Ringstraße 9"}, {400, "Rechnungsdatum: 02.02.2026"}});
+  zeile(138, {{50, "50667 Köln"}, {400, "Leistungsdatum: 30.01.2026"}});
+  zeile(200, {{50, "Pos."}, {90, "Bezeichnung"}, {330, "Menge"}, {400, "Einzelpreis"}, {480, "Gesamt"}});
+  zeile(216, {{50, "1"}, {90, "Beratung"}, {330, "2 Std."}, {400, "80,00 €"}, {480, "160,00 €"}});
+  zeile(230, {{50, "2"}, {90, "Reisekosten"}, {330, "1"}, {400, "40,00 €"}, {480, "40,00 €"}});
+  zeile(270, {{330, "Nettobetrag"}, {480, "200,00 €"}});
+  zeile(284, {{330, "zzgl. 19 % USt."}, {480, "38,00 €"}});
+  zeile(298, {{330, "Rechnungsbetrag"}, {480, "238,00 €"}});
+  zeile(340, {{50, "Zahlbar bis 16.02.2026 ohne Abzug. IBAN DE02 1203 0000 0000 2020 51 · BIC BYLADEM1001"}});
+  zeile(780, {{50, "USt-IdNr. DE123456789 · Steuernummer 231/123/45678"}});
+  erkennung::Rohdaten r;
+  r.Seiten.push_back(std::move(s));
+  return r;
+}
+
+}  // namespace
+
+// Recognition's first run in a process costs ten times the next ones (its
+// patterns and tables are built on first use): it runs once on an invoice of
+// its own while the program starts, so that the user's first import does not
+// wait for that. Nothing is stored; a later start of the data (a restore, a
+// new folder) needs no second run.
+void App::erkennungAufwaermen() {
+  static std::atomic<bool> gelaufen{false};
+  if (gelaufen.exchange(true)) return;
+  hintergrund([](const auto&) { (void)erkennung::ErgebnisJson(erkennung::Auswerten(aufwaermRechnung())); });
+}
+
+Ergebnis<Json> App::EntwurfLaden(int64_t id, bool mitVorgang) const {
   auto s = bereit();
   if (!s) return Fehlschlag(s.error());
+  Json antwort;
   auto e = (*s)->vorgang->EntwurfLaden(id);
-  if (!e) {
-    if (e.error().Ist(vorgang::ErrKeinEntwurf)) return Json{{"vorhanden", false}};
-    return Fehlschlag(e.error());
+  if (e) {
+    antwort = Json{{"vorhanden", true}, {"entwurf", vorgang::ZuJson(*e)}};
+  } else {
+    if (!e.error().Ist(vorgang::ErrKeinEntwurf)) return Fehlschlag(e.error());
+    antwort = Json{{"vorhanden", false}};
   }
-  return Json{{"vorhanden", true}, {"entwurf", vorgang::ZuJson(*e)}};
+  if (mitVorgang) {
+    // A case that cannot be read fails the call, as VorgangLaden would.
+    auto v = (*s)->vorgang->Laden(id);
+    if (!v) return Fehlschlag(v.error());
+    antwort["vorgang"] = vorgang::ZuJson(*v);
+  }
+  return antwort;
 }
 
 Ergebnis<Json> App::ErkennungSpeichern(int64_t id, const Json& rohdaten, bool ersetzen) const {
@@ -203,8 +261,10 @@ void App::vorgangRegistrieren() {
   };
   methoden_["EntwurfLaden"] = [this](const Json& a) -> Ergebnis<Json> {
     auto id = Arg<int64_t>(a, 0, "EntwurfLaden");
+    auto mitVorgang = ArgOder<bool>(a, 1, "EntwurfLaden", false);
     if (!id) return Fehlschlag(id.error());
-    return EntwurfLaden(*id);
+    if (!mitVorgang) return Fehlschlag(mitVorgang.error());
+    return EntwurfLaden(*id, *mitVorgang);
   };
   methoden_["ErkennungSpeichern"] = [this](const Json& a) -> Ergebnis<Json> {
     auto id = Arg<int64_t>(a, 0, "ErkennungSpeichern");

@@ -55,6 +55,13 @@ TEST_F(VorgangMethodenTest, EntwurfUeberDieMethoden) {
   int64_t id = importieren(app);
   EXPECT_EQ(*rufe(app, "EntwurfLaden", Json::array({id})), (Json{{"vorhanden", false}}));
   EXPECT_EQ(*rufe(app, "EntwurfLaden", Json::array({999})), (Json{{"vorhanden", false}}));
+  // With the case beside it: as VorgangLaden gives it; an unknown case fails.
+  auto mitFall = rufe(app, "EntwurfLaden", Json::array({id, true}));
+  ASSERT_TRUE(mitFall) << mitFall.error().Text();
+  EXPECT_EQ((*mitFall)["vorhanden"], false);
+  EXPECT_EQ((*mitFall)["vorgang"], (*rufe(app, "VorgangLaden", Json::array({id})))["vorgang"]);
+  EXPECT_FALSE(rufe(app, "EntwurfLaden", Json::array({999, true})));
+  EXPECT_FALSE(rufe(app, "EntwurfLaden", Json::array({id, "ja"})));
   EXPECT_EQ(*rufe(app, "Textseiten", Json::array({id})), (Json{{"seiten", Json::array()}}));
 
   Json falsch = Seitenmodell;
@@ -77,6 +84,9 @@ TEST_F(VorgangMethodenTest, EntwurfUeberDieMethoden) {
   Json entwurf = *e;
   entwurf.erase("vorgang");
   EXPECT_EQ(geladen["entwurf"], entwurf);
+  auto beides = *rufe(app, "EntwurfLaden", Json::array({id, true}));
+  EXPECT_EQ(beides["entwurf"], entwurf);
+  EXPECT_EQ(beides["vorgang"], fall["vorgang"]);
   auto seiten = *rufe(app, "Textseiten", Json::array({id}));
   EXPECT_EQ(seiten["seiten"], Seitenmodell["seiten"]);
 

@@ -587,7 +587,7 @@ try {
   globalThis.Worker = class extends Echt {
     constructor(adresse, optionen) {
       super(adresse, optionen);
-      if (String(adresse).includes('tesseract')) motoren++;
+      if (String(adresse).includes('lesen-ocr-arbeiter')) motoren++;
     }
   };
   const lesen = await import('./js/lesen.js');

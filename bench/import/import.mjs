@@ -132,12 +132,13 @@ try {
       const id = meldung.vorgangId;
       // The original is loaded beside the case and its draft and read into
       // the page model as soon as it is open, as the page does; the model is
-      // taken once the two calls confirm that recognition is due.
+      // taken once the call (the draft with the case beside it) confirms that
+      // recognition is due.
       // The original first: recognition waits on its reading.
       const dokAnfrage = lesen.dokumentLaden(id);
       dokAnfrage.catch(() => {});
-      const vorgangAnfrage = api.rufe('VorgangLaden', id).then((a) => a?.vorgang);
-      const entwurfAnfrage = api.rufe('EntwurfLaden', id);
+      const entwurfAnfrage = api.rufe('EntwurfLaden', id, true);
+      const vorgangAnfrage = entwurfAnfrage.then((a) => a?.vorgang);
       vorgangAnfrage.catch(() => {});
       entwurfAnfrage.catch(() => {});
       const gewollt = Promise.all([vorgangAnfrage, entwurfAnfrage]).then(

@@ -403,12 +403,27 @@ test('Mehrseitiger Scan: Seiten werden nebeneinander erkannt und in ihrer Reihen
           return dokumentVon.get.call(this);
         },
       });
+      // The engines' workers, and the first message each is handed: the
+      // engine's core, compiled once in the page.
       const Echt = globalThis.Worker;
       globalThis.zeltoOcrWorker = 0;
+      globalThis.zeltoOcrKerne = [];
+      const ocrWorker = new WeakSet();
+      const posten = Echt.prototype.postMessage;
+      Echt.prototype.postMessage = function (nachricht, ...rest) {
+        if (ocrWorker.has(this)) {
+          ocrWorker.delete(this);
+          globalThis.zeltoOcrKerne.push(nachricht?.zeltoKern?.modul ?? null);
+        }
+        return posten.call(this, nachricht, ...rest);
+      };
       globalThis.Worker = class extends Echt {
         constructor(adresse, optionen) {
           super(adresse, optionen);
-          if (String(adresse).includes('tesseract')) globalThis.zeltoOcrWorker++;
+          if (String(adresse).includes('lesen-ocr-arbeiter')) {
+            globalThis.zeltoOcrWorker++;
+            ocrWorker.add(this);
+          }
         }
       };
     });
@@ -422,6 +437,11 @@ test('Mehrseitiger Scan: Seiten werden nebeneinander erkannt und in ihrer Reihen
     // The same image gives the same lines, whichever engine read it.
     assert.deepEqual(s3.zeilen, s1.zeilen);
     assert.equal(await s.evaluate(() => globalThis.zeltoOcrWorker), 2);
+    // Both engines were handed one and the same compiled core first.
+    assert.deepEqual(
+      await s.evaluate(() => globalThis.zeltoOcrKerne.map((k) => k instanceof WebAssembly.Module && k === globalThis.zeltoOcrKerne[0])),
+      [true, true],
+    );
     // No more pages are drawn at once than the drawing places (these straight
     // pages need no turned copy); the others wait encoded, or in an engine.
     const { hoechstens, plaetze } = await s.evaluate(async () => ({

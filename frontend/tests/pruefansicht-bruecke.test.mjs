@@ -265,7 +265,7 @@ test('Eine vom Browser gedruckte Rechnung ist tauglich und wird als Original üb
   assert.equal(plan.ausgaben.find((a) => a.art === 'zugferd')?.darstellung, 'original');
 });
 
-test('Öffnen: Vorgang, Entwurf und Original zugleich, das Original einmal und ohne Entwurf gleich eingelesen; ein verworfener Vorgang zeigt nur sich', { timeout: 120000 }, async (t) => {
+test('Öffnen: Vorgang mit Entwurf in einem Aufruf und das Original zugleich, das Original einmal und ohne Entwurf gleich eingelesen; ein verworfener Vorgang zeigt nur sich', { timeout: 120000 }, async (t) => {
   if (!browser) {
     t.skip('../shared/testdata/zugferd-corpus fehlt');
     return;
@@ -278,22 +278,19 @@ test('Öffnen: Vorgang, Entwurf und Original zugleich, das Original einmal und o
   seite.on('request', (r) => anfragen.push(new URL(r.url()).pathname));
   const zahl = (pfad) => anfragen.filter((a) => a === pfad).length;
 
-  // The case's answer is held back until the draft and the original have been
-  // asked for: a page that waits for one before the next never gets there.
+  // The case comes with its draft, in one call; its answer is held back
+  // until the original has been asked for: a page that waits for the one
+  // before the other never gets there.
   let frei;
-  const beide = new Promise((r) => {
+  const original = new Promise((r) => {
     frei = r;
   });
   const pruefen = setInterval(() => {
-    if (zahl('/rufe/EntwurfLaden') > 0 && zahl(`/original/${id}`) > 0) frei(true);
+    if (zahl(`/original/${id}`) > 0) frei(true);
   }, 20);
   t.after(() => clearInterval(pruefen));
   const frist = (p) => Promise.race([p, new Promise((r) => setTimeout(() => r(false), 10000))]);
   let zugleich = null;
-  await seite.route('**/rufe/VorgangLaden', async (route) => {
-    if (zugleich === null) zugleich = await frist(beide);
-    await route.continue();
-  });
   // The renderer and its workers (the one that reads and draws, and the one
   // that reads the text layers of longer documents) were started, and warmed
   // up on a document of their own, after the start, as for a user who then
@@ -319,6 +316,7 @@ test('Öffnen: Vorgang, Entwurf und Original zugleich, das Original einmal und o
   const textAnfragen = () => seite.evaluate(() => globalThis.zeltoArbeit.filter((a) => a === 'GetTextContent').length);
   let vorDemEntwurf = null;
   await seite.route('**/rufe/EntwurfLaden', async (route) => {
+    if (zugleich === null) zugleich = await frist(original);
     if (vorDemEntwurf === null) {
       vorDemEntwurf = await seite
         .waitForFunction(() => globalThis.zeltoArbeit.includes('GetTextContent'), null, { timeout: 10000 })
@@ -346,11 +344,11 @@ test('Öffnen: Vorgang, Entwurf und Original zugleich, das Original einmal und o
   // reload gives.
   assert.equal(zahl(`/original/${id}`), 1, anfragen.join(' '));
   assert.equal(zahl('/rufe/ErkennungSpeichern'), 1);
-  assert.equal(zahl('/rufe/VorgangLaden'), 1, anfragen.join(' '));
+  assert.equal(zahl('/rufe/EntwurfLaden'), 1, anfragen.join(' '));
+  assert.equal(zahl('/rufe/VorgangLaden'), 0, anfragen.join(' '));
   assert.equal(zahl('/rufe/Textseiten'), 1);
   assert.deepEqual(nachErkennung?.vorgang, (await wert('VorgangLaden', id)).vorgang);
   assert.equal((await wert('EntwurfLaden', id)).entwurf.version, 1);
-  await seite.unroute('**/rufe/VorgangLaden');
   await seite.unroute('**/rufe/EntwurfLaden');
 
   // A case with a draft: the original, here arriving after the draft, is

@@ -139,10 +139,92 @@ function ocrVerwerfen(motor) {
   if (w) ocrHolen().then(w.resolve, w.reject);
 }
 
+// WebAssembly features the engine's cores are built for, each a smallest
+// module that uses it (the tests the engine's own loader makes).
+const WASM_SIMD = [0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0, 65, 0, 253, 15, 253, 98, 11];
+const WASM_RELAXED_SIMD = [
+  0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 15, 1, 13, 0, 65, 1, 253, 15, 65, 2, 253, 15, 253, 128, 2, 11,
+];
+
+const kann = (modul) => {
+  try {
+    return WebAssembly.validate(new Uint8Array(modul));
+  } catch {
+    return false;
+  }
+};
+
+/**
+ * The core the engines load: the fastest the page's WebAssembly runs (relaxed
+ * SIMD, SIMD, neither), each with the LSTM recogniser alone, as the engine's
+ * own loader would choose it.
+ */
+export function ocrKernName() {
+  if (kann(WASM_RELAXED_SIMD)) return 'tesseract-core-relaxedsimd-lstm.wasm.js';
+  if (kann(WASM_SIMD)) return 'tesseract-core-simd-lstm.wasm.js';
+  return 'tesseract-core-lstm.wasm.js';
+}
+
+// The WebAssembly of a core's script (which carries it in base64), or null.
+export function kernWasm(skript) {
+  const m = /"(AGFzbQ[A-Za-z0-9+/]*={0,2})"/.exec(skript);
+  if (!m) return null;
+  if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(m[1]);
+  const roh = atob(m[1]);
+  const bytes = new Uint8Array(roh.length);
+  for (let i = 0; i < roh.length; i++) bytes[i] = roh.charCodeAt(i);
+  return bytes;
+}
+
+// The engines' core, compiled once for the page: every engine's worker
+// instantiates this one module (see lesen-ocr-arbeiter.js) instead of
+// compiling the same code again beside the others, and the browser optimises
+// its hot code once for all of them. It is kept for the page's life, across
+// readings: compiled code, never anything of a page read. A core that cannot
+// be compiled here (null) leaves each engine to load its own.
+let ocrKernAnfrage = null;
+
+export function ocrKern() {
+  ocrKernAnfrage ??= (async () => {
+    const adresse = vendor(`tesseract/core/${ocrKernName()}`);
+    const antwort = await fetch(adresse);
+    if (!antwort.ok) return null;
+    const bytes = kernWasm(await antwort.text());
+    if (!bytes) return null;
+    return { modul: await WebAssembly.compile(bytes), adresse };
+  })().catch(() => null);
+  return ocrKernAnfrage;
+}
+
+// Starts the engine's worker by `starten`, handing it the compiled core
+// `kern` (when there is one) as its first message, before the engine's first
+// task: the engine's library makes its worker, and posts its first task, in
+// the same step in which it is called, so the worker made then is the
+// engine's, and the core is posted as soon as it is made.
+function mitKern(kern, starten) {
+  const Echt = globalThis.Worker;
+  if (!kern || typeof Echt !== 'function') return starten();
+  let gemacht = false;
+  globalThis.Worker = class extends Echt {
+    constructor(...argumente) {
+      super(...argumente);
+      if (gemacht) return;
+      gemacht = true;
+      this.postMessage({ zeltoKern: kern });
+    }
+  };
+  try {
+    return starten();
+  } finally {
+    globalThis.Worker = Echt;
+  }
+}
+
 async function ocrStarten() {
   let Tesseract;
+  let kern;
   try {
-    ({ default: Tesseract } = await import(vendor('tesseract/tesseract.esm.min.js')));
+    [{ default: Tesseract }, kern] = await Promise.all([import(vendor('tesseract/tesseract.esm.min.js')), ocrKern()]);
   } catch (e) {
     throw fehlerMit(TEXT_OCR_START, e);
   }
@@ -155,7 +237,7 @@ async function ocrStarten() {
   gescheitert.catch(() => {});
   const motor = { fortschritt: null, worker: null };
   const optionen = {
-    workerPath: vendor('tesseract/worker.min.js'),
+    workerPath: new URL('./lesen-ocr-arbeiter.js', import.meta.url).href,
     corePath: vendor('tesseract/core/'),
     langPath: vendor('tessdata'),
     gzip: false,
@@ -179,7 +261,7 @@ async function ocrStarten() {
   ocrPool.starts.set(motor, 0);
   try {
     motor.worker = await Promise.race([
-      Tesseract.createWorker('deu', Tesseract.OEM.LSTM_ONLY, optionen),
+      mitKern(kern, () => Tesseract.createWorker('deu', Tesseract.OEM.LSTM_ONLY, optionen)),
       gescheitert,
     ]);
     // Mode 4 (one column of text of variable sizes) keeps table rows whole.

@@ -186,9 +186,10 @@ export async function zeigePruefung(ziel, id) {
     // and taken only when they confirm that recognition is due. Should a
     // draft turn up, the reading stops at the next page and never starts OCR.
     // The original, on whose reading recognition waits, is asked for first.
+    // The case comes with its draft, in the same call.
     const dokAnfrage = originalDok(z);
-    const vorgangAnfrage = vorgangHolen(z.id);
-    const entwurfAnfrage = rufe('EntwurfLaden', z.id);
+    const entwurfAnfrage = rufe('EntwurfLaden', z.id, true);
+    const vorgangAnfrage = entwurfAnfrage.then((a) => a?.vorgang);
     vorgangAnfrage.catch(() => {});
     entwurfAnfrage.catch(() => {});
     const gewollt = Promise.all([vorgangAnfrage, entwurfAnfrage]).then(

@@ -580,13 +580,9 @@ TEST_F(AusgabeTest, GutschriftenVomBelegBisZurPruefung) {
       rechnung::Daten d = stand->Daten;
       if (!f.art.empty()) {
         d.dokumentart = f.art;
-        // Issued by the buyer: the letterhead is the buyer's (the form
-        // does not swap the parties with the kind; the sender template
-        // remembers them once released).
-        if (f.art == "gutschrift") {
-          d.typcode.clear();
-          if (d.verkaeufer.name == "Zelto Werkstatt GmbH") std::swap(d.verkaeufer, d.kaeufer);
-        }
+        // Issued by the buyer: saving the kind puts the letterhead's
+        // issuer into the buyer's place.
+        if (f.art == "gutschrift") d.typcode.clear();
       }
       if (!f.typcode.empty()) d.typcode = f.typcode;
       rechnung::Feldstatusse felder = stand->Felder;

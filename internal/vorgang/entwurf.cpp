@@ -4,6 +4,7 @@
 #include "internal/vorgang/entwurf.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "internal/basis/format.h"
 #include "internal/erkennung/erkennung.h"
@@ -36,6 +37,20 @@ Ergebnis<Vorgang> aenderbarLaden(const Dienst& d, store::Abfrager& tx, int64_t i
   if (!v) return Fehlschlag(v.error());
   if (auto b = bearbeitbar(*v); !b) return Fehlschlag(b.error());
   return v;
+}
+
+// Seller and buyer change roles: their records and the statuses (evidence,
+// boxes, confirmations) filed under their keys.
+void parteienTauschen(rechnung::Daten& d, rechnung::Feldstatusse& felder) {
+  std::swap(d.verkaeufer, d.kaeufer);
+  rechnung::Feldstatusse aus;
+  for (auto& [schluessel, status] : felder) {
+    std::string neu = schluessel;
+    if (schluessel.starts_with("verkaeufer.")) neu = "kaeufer." + schluessel.substr(11);
+    else if (schluessel.starts_with("kaeufer.")) neu = "verkaeufer." + schluessel.substr(8);
+    aus[std::move(neu)] = std::move(status);
+  }
+  felder = std::move(aus);
 }
 
 // The run a draft names, as far as it can be read.
@@ -316,22 +331,32 @@ Ergebnis<Entwurf> Dienst::EntwurfSpeichern(int64_t id, int64_t version, const re
   if (!alt) return Fehlschlag(alt.error());
   if (alt->Version != version) return Fehlschlag(ErrEntwurfVeraltet);
 
-  // 4. What the user changed.
+  // 4. What the user changed. A self-billed credit note is issued by its
+  // buyer: a kind chosen to or from it turns the parties read from the
+  // letterhead and the address window round, once, with their statuses. The
+  // user's own edits are measured against the draft turned the same way.
   rechnung::Daten daten = normalisieren(gegeben);
+  rechnung::Feldstatusse felder = gegebeneFelder ? *gegebeneFelder : alt->Felder;
+  rechnung::Daten vorher = alt->Daten;
+  rechnung::Feldstatusse vorherFelder = alt->Felder;
+  if ((alt->Daten.dokumentart == rechnung::ArtGutschrift) != (daten.dokumentart == rechnung::ArtGutschrift)) {
+    parteienTauschen(daten, felder);
+    parteienTauschen(vorher, vorherFelder);
+  }
   auto aenderungen = Unterschiede(alt->Daten, daten);
 
   // 5. The new statuses, and the keys the user confirmed just now.
-  rechnung::Feldstatusse felder = gegebeneFelder ? *gegebeneFelder : alt->Felder;
   std::vector<std::string> bestaetigt;
   for (auto& [schluessel, status] : felder) {
     status.kritisch = rechnung::IstKritisch(schluessel);
     if (!status.bestaetigt) continue;
-    auto it = alt->Felder.find(schluessel);
-    if (it == alt->Felder.end() || !it->second.bestaetigt) bestaetigt.push_back(schluessel);
+    auto it = vorherFelder.find(schluessel);
+    if (it == vorherFelder.end() || !it->second.bestaetigt) bestaetigt.push_back(schluessel);
   }
 
-  // 6. An edited field counts as checked by the user.
-  for (const auto& [pfad, _] : aenderungen) {
+  // 6. An edited field counts as checked by the user; parties only turned
+  // round keep the status they had.
+  for (const auto& [pfad, _] : Unterschiede(vorher, daten)) {
     std::string schluessel = feldSchluessel(pfad);
     rechnung::Feldstatus& s = felder[schluessel];
     s.guete = std::string(rechnung::GueteSicher);
@@ -344,9 +369,9 @@ Ergebnis<Entwurf> Dienst::EntwurfSpeichern(int64_t id, int64_t version, const re
   // 7. A box drawn or moved on the page is a change as well.
   bool boxGeaendert = false;
   for (const auto& [schluessel, status] : felder) {
-    auto it = alt->Felder.find(schluessel);
-    std::optional<rechnung::Box> vorher = it == alt->Felder.end() ? std::nullopt : it->second.box;
-    if (status.box != vorher) {
+    auto it = vorherFelder.find(schluessel);
+    std::optional<rechnung::Box> box = it == vorherFelder.end() ? std::nullopt : it->second.box;
+    if (status.box != box) {
       boxGeaendert = true;
       break;
     }

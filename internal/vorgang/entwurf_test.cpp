@@ -13,6 +13,7 @@
 #include "internal/vorgang/vorgang.h"
 #include "internal/vorlage/vorlage.h"
 #include "internal/vorgang/testhilfe.h"
+#include "internal/zuordnung/zuordnung.h"
 
 namespace zelto::vorgang {
 namespace {
@@ -468,6 +469,72 @@ TEST_F(EntwurfTest, Speichern) {
   ASSERT_TRUE(zwei);
   EXPECT_EQ(zwei->Daten.waehrung, "EU");
   EXPECT_EQ(dienst.Laden(id)->Waehrung, "EUR");
+}
+
+
+// A self-billed credit note is issued by its buyer: choosing that kind, or
+// leaving it, turns the parties read round once, their statuses with them;
+// any other change of kind, and a second save, leave them where they are.
+TEST_F(EntwurfTest, BelegartGutschriftTauschtDieParteienEinmal) {
+  Entwurf e = erkennen();
+  ASSERT_NE(e.Daten.dokumentart, "gutschrift");
+  einstellung::Firma firma;
+  firma.Name = "Muster Werkstatt GmbH";
+  firma.UStIdNr = "DE811111111";
+
+  // The parties as read: the own letterhead, the customer's window, the
+  // issuer's name with the box it was read from.
+  rechnung::Daten d = e.Daten;
+  d.dokumentart = "rechnung";
+  d.verkaeufer = {.name = "Muster Werkstatt GmbH", .plz = "50667", .ustIdNr = "DE811111111"};
+  d.kaeufer = {.name = "Kunde KG", .plz = "12345", .ansprechpartner = "Frau Beispiel"};
+  rechnung::Feldstatusse felder = e.Felder;
+  felder["verkaeufer.name"].box = rechnung::Box{1, 50, 60, 120, 10};
+  auto gelesen = dienst.EntwurfSpeichern(id, e.Version, d, felder);
+  ASSERT_TRUE(gelesen) << gelesen.error().Text();
+  const rechnung::Beteiligter absender = gelesen->Daten.verkaeufer, empfaenger = gelesen->Daten.kaeufer;
+  const rechnung::Feldstatus absenderName = gelesen->Felder.at("verkaeufer.name");
+  ASSERT_TRUE(absenderName.box);
+  // A status as recognition leaves it, not the user's: a turn does not make
+  // it checked.
+  const rechnung::Feldstatus empfaengerName{.guete = "wahrscheinlich", .quelle = "text", .seite = 1};
+  EXPECT_EQ(zuordnung::Vorschlagen(gelesen->Daten, firma, {}, "").Richtung, "ausgang");
+
+  struct Schritt {
+    const char* art;
+    const char* nummer;  // a user's edit saved with the kind
+    bool getauscht;      // the letterhead's issuer now in the buyer's place
+  };
+  d = gelesen->Daten;
+  felder = gelesen->Felder;
+  felder["kaeufer.name"] = empfaengerName;
+  int64_t version = gelesen->Version;
+  for (const Schritt& s : std::initializer_list<Schritt>{{"korrektur", "K-1", false},
+                                                        {"gutschrift", "K-1", true},
+                                                        {"gutschrift", "G-2", true},
+                                                        {"rechnung", "G-2", false}}) {
+    SCOPED_TRACE(std::string(s.art) + " " + s.nummer);
+    d.dokumentart = s.art;
+    d.nummer = s.nummer;
+    auto r = dienst.EntwurfSpeichern(id, version, d, felder);
+    ASSERT_TRUE(r) << r.error().Text();
+    EXPECT_EQ(r->Version, version + 1);
+    EXPECT_EQ(r->Daten.verkaeufer, s.getauscht ? empfaenger : absender);
+    EXPECT_EQ(r->Daten.kaeufer, s.getauscht ? absender : empfaenger);
+    EXPECT_EQ(r->Daten.nummer, s.nummer);
+    // The names keep the statuses they were read with, under their new keys.
+    EXPECT_EQ(r->Felder.at(s.getauscht ? "kaeufer.name" : "verkaeufer.name"), absenderName);
+    EXPECT_EQ(r->Felder.at(s.getauscht ? "verkaeufer.name" : "kaeufer.name"), empfaengerName);
+    EXPECT_EQ(ZuJson(*r), ZuJson(*dienst.EntwurfLaden(id)));
+    // The own company issued the document either way: it goes out.
+    EXPECT_EQ(zuordnung::Vorschlagen(r->Daten, firma, {}, "").Richtung, "ausgang");
+    d = r->Daten;
+    felder = r->Felder;
+    version = r->Version;
+  }
+  // The turn is in the audit trail as a change of the data.
+  auto aenderungen = eintraege().front().Details["aenderungen"];
+  EXPECT_EQ(aenderungen["verkaeufer.name"], (JsonSortiert{{"vorher", "Kunde KG"}, {"nachher", "Muster Werkstatt GmbH"}}));
 }
 
 }  // namespace

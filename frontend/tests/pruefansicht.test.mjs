@@ -171,6 +171,29 @@ test('Statusse nach einer Speicherung, während der weiter geändert wurde: die 
   for (const [jetzt, erwartet] of fall) assert.deepEqual(k.felderNachSpeichern(gesendet, jetzt, dienst), erwartet, JSON.stringify(jetzt));
 });
 
+test('Pendente Eingaben folgen den Parteien, wenn die Belegart die Gutschrift betritt oder verlässt', () => {
+  const teilen = () => ({
+    daten: { nummer: 'G-1', verkaeufer: { name: 'Werkstatt GmbH' }, kaeufer: { name: 'Kunde KG' } },
+    felder: { nummer: { guete: 'sicher' }, 'verkaeufer.name': { guete: 'wahrscheinlich' }, 'kaeufer.anschrift': { guete: 'unsicher' } },
+  });
+  const faelle = [
+    ['rechnung', 'gutschrift', true],
+    ['gutschrift', 'korrektur', true],
+    ['rechnung', 'korrektur', false],
+    ['gutschrift', 'gutschrift', false],
+  ];
+  for (const [vorher, gesendet, getauscht] of faelle) {
+    const { daten, felder } = teilen();
+    k.parteienNachArtwechsel(vorher, gesendet, daten, [felder, undefined]);
+    const soll = teilen();
+    if (getauscht) {
+      soll.daten = { nummer: 'G-1', verkaeufer: { name: 'Kunde KG' }, kaeufer: { name: 'Werkstatt GmbH' } };
+      soll.felder = { nummer: { guete: 'sicher' }, 'kaeufer.name': { guete: 'wahrscheinlich' }, 'verkaeufer.anschrift': { guete: 'unsicher' } };
+    }
+    assert.deepEqual({ daten, felder }, soll, `${vorher} → ${gesendet}`);
+  }
+});
+
 test('Meldung nach dem Deep Scan: ganze Sekunden, unsichere Angaben nur wenn gemeldet', () => {
   const satz = 'Deep Scan abgeschlossen (%s s): Daten übernommen – die markierten Angaben bitte mit dem Original vergleichen';
   assert.equal(k.deepScanMeldung({ sekunden: 41.6, unsicher: ['a', 'b'] }), `${satz.replace('%s', '42')}, 2 davon meldet die KI als unsicher.`);

@@ -332,6 +332,27 @@ export class Speicherkette {
 }
 
 /**
+ * The working copy after a save that changed the kind to or from the
+ * self-billed credit note ("gutschrift", issued by its buyer): the service
+ * turned the parties round, so the edits still pending turn with them, the
+ * seller's and buyer's records and the statuses under their keys. `vorher`
+ * is the kind of the draft the save replaced, `gesendet` the kind it sent.
+ */
+export function parteienNachArtwechsel(vorher, gesendet, daten, felder) {
+  if ((vorher === 'gutschrift') === (gesendet === 'gutschrift')) return;
+  [daten.verkaeufer, daten.kaeufer] = [daten.kaeufer, daten.verkaeufer];
+  for (const f of felder) {
+    if (!f) continue;
+    const alt = Object.entries(f);
+    for (const [k] of alt) delete f[k];
+    for (const [k, v] of alt) {
+      const neu = k.startsWith('verkaeufer.') ? `kaeufer.${k.slice(11)}` : k.startsWith('kaeufer.') ? `verkaeufer.${k.slice(8)}` : k;
+      f[neu] = v;
+    }
+  }
+}
+
+/**
  * The field statuses after a save answered while newer edits were pending:
  * the service's statuses `dienst`, over which the keys whose status in `jetzt`
  * differs from `gesendet` (what the save sent) are laid again; a key removed

@@ -38,6 +38,7 @@ import {
   zitat,
   deepScanMeldung,
   felderNachSpeichern,
+  parteienNachArtwechsel,
   aktuellerSchritt,
   arbeitskopie,
   gesperrt,
@@ -419,6 +420,7 @@ async function entwurfSichern(z) {
     return;
   }
   const e = antwort.entwurf;
+  const artVorher = z.entwurf?.daten?.dokumentart;
   z.entwurf = e;
   z.version = e.version;
   abgelehnteMerken(z, antwort.abgelehnt, daten, e.daten);
@@ -431,6 +433,7 @@ async function entwurfSichern(z) {
     // statuses are the service's; only the keys the user changed while this
     // save ran keep the page's newer status (or its removal).
     z.kette.offen -= offenVorher;
+    parteienNachArtwechsel(artVorher, daten.dokumentart, z.daten, [felder, z.felder]);
     z.felder = felderNachSpeichern(felder, z.felder, e.felder);
   }
   if (!gilt(z)) return;

@@ -534,7 +534,8 @@ TEST_F(EntwurfTest, BelegartGutschriftTauschtDieParteienEinmal) {
   }
   // The turn is in the audit trail as a change of the data.
   auto aenderungen = eintraege().front().Details["aenderungen"];
-  EXPECT_EQ(aenderungen["verkaeufer.name"], (JsonSortiert{{"vorher", "Kunde KG"}, {"nachher", "Muster Werkstatt GmbH"}}));
+  EXPECT_EQ(aenderungen["verkaeufer.name"],
+            (JsonSortiert{{"vorher", "Kunde KG"}, {"nachher", "Muster Werkstatt GmbH"}}));
 }
 
 }  // namespace

@@ -518,7 +518,7 @@ TEST_F(AusgabeTest, GutschriftenVomBelegBisZurPruefung) {
     z.push_back({{300, "Nettobetrag"}, {480, vz + "100,00 €"}});
     z.push_back({{300, "Umsatzsteuer 19 %"}, {480, vz + "19,00 €"}});
     z.push_back({{300, betragWort}, {480, vz + "119,00 €"}});
-    z.push_back({{50, "Zahlbar innerhalb von 14 Tagen ohne Abzug."}});
+    z.push_back({{50, "Zahlbar binnen 10 Tagen netto."}});
     z.push_back({{50, "Zelto Werkstatt GmbH · USt-IdNr. DE123456789"}});
     return z;
   };

@@ -83,9 +83,9 @@ function beleg(r, i) {
     nummer = `PR/${j}/${r.zahl(1000, 9999)}`;
     const q = r.zahl(1, 4);
     const nutzer = r.zahl(8, 120);
-    posten(`Elektronischer Pressespiegel, ${q}. Quartal ${j}: Nutzerlizenz`, nutzer, 'Nutzer', r.wahl([1840, 2290]));
+    posten(`Elektronischer Pressespiegel, ${q}. Quartal ${j}: Nutzerlizenz`, nutzer, '', r.wahl([1840, 2290]));
     const art = r.zahl(150, 1400);
-    posten('Artikelvergütung je übernommenem Artikel', art, 'Artikel', r.wahl([4.5, 6.2, 8.8]));
+    posten('Artikelvergütung je übernommenem Artikel', art, '', r.wahl([4.5, 6.2, 8.8]));
     const s = summen(positionen);
     refs = [['Rechnung', nummer], ['Datum', datumsform(d, v.datum)], ['Lizenzvertrag', `PS-${r.zahl(100, 999)}`]];
     refsArt = 'zeile';

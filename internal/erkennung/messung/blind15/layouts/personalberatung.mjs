@@ -71,14 +71,14 @@ ${punktzeile('Nettobetrag', `${betrag(s.netto)} €`)}${punktzeile('zuzüglich 1
       const satz = r.wahl([20, 22, 25]);
       const kand = r.wahl(KANDIDATEN);
       const job = r.wahl(IT);
-      const p = posten(`Vermittlungshonorar ${job} – ${kand}`, 1, '', anteil(g, satz));
-      zeilen.push(`<tr><td>${esc(job)}</td><td>${esc(kand)}</td><td>${datumsform(tageNach(d, r.zahl(-20, 40)), v.datum)}</td><td class="r">${betrag(g)}</td><td class="r">${satz} %</td><td class="r">${betrag(p.netto)}</td></tr>`);
+      const p = posten(`Vermittlungshonorar ${job}, Kandidat:in ${kand}`, 1, '', anteil(g, satz));
+      zeilen.push(`<tr><td>${esc(p.text)}</td><td>${datumsform(tageNach(d, r.zahl(-20, 40)), v.datum)}</td><td class="r">${betrag(g)}</td><td class="r">${satz} %</td><td class="r">${betrag(p.netto)}</td></tr>`);
     }
     const s = summen(positionen);
     refs = [['Invoice No.', nummer], ['Rechnungsdatum', datumsform(d, v.datum)], ['Kundennr.', `K${r.zahl(100, 999)}`], ['Fällig am', datumsform(tageNach(d, 30), v.datum)]];
     refsArt = 'raster';
     mitte = `<p>Hey ${esc(kunde)}-Team, danke für die erfolgreiche Zusammenarbeit! Für die folgenden Einstellungen berechnen wir unser Erfolgshonorar:</p>
-<table class="pos"><tr><th>Position</th><th>Kandidat:in</th><th>Eintritt</th><th class="r">Jahresgehalt €</th><th class="r">Satz</th><th class="r">Honorar €</th></tr>${zeilen.join('')}</table>`;
+<table class="pos"><tr><th>Leistung</th><th>Eintritt</th><th class="r">Jahresgehalt €</th><th class="r">Satz</th><th class="r">Honorar €</th></tr>${zeilen.join('')}</table>`;
     nach = summenTabelle([['Zwischensumme', betrag(s.netto)], ['USt. 19 %', betrag(s.steuer)], ['Gesamtbetrag', betrag(s.brutto), 'e']]) + '<p class="klein">Nachbesetzungsgarantie gemäß unseren AGB: 3 Monate.</p>';
   } else if (i === 2) {
     nummer = `HP ${r.zahl(100, 999)}/${d.iso.slice(0, 4)}`;

@@ -48,12 +48,12 @@ function beleg(r, i) {
     nummer = `${vj}${zwei(vm)}-${r.zahl(1000, 9999)}`;
     const zeilen = [];
     for (const [prod, gew, preis] of PRODUKTE.filter((_, k) => k < 2 || r.ja(0.6))) {
-      const p = posten(`${prod} ${gew}`, r.zahl(40, 5200), 'Stk.', preis / 10);
+      const p = posten(`${prod} ${gew}`, r.zahl(40, 5200), '', preis / 10);
       zeilen.push(`<tr><td>${prod}</td><td>${gew}</td><td class="r">${dezimal(p.menge, 0)}</td><td class="r">${dezimal(preis / 1000, 3)}</td><td class="r">${betrag(p.netto)}</td><td class="c">19 %</td></tr>`);
     }
     const tage = r.zahl(18, 23);
-    const p = posten('Abholung', tage, 'Tage', r.wahl([450, 500]));
-    zeilen.push(`<tr><td>Abholung</td><td>werktäglich</td><td class="r">${tage}</td><td class="r">${dezimal(p.preis / 100, 3)}</td><td class="r">${betrag(p.netto)}</td><td class="c">19 %</td></tr>`);
+    const p = posten('Abholung werktäglich', tage, '', r.wahl([450, 500]));
+    zeilen.push(`<tr><td>Abholung werktäglich</td><td></td><td class="r">${tage}</td><td class="r">${dezimal(p.preis / 100, 3)}</td><td class="r">${betrag(p.netto)}</td><td class="c">19 %</td></tr>`);
     const s = summen(positionen);
     refs = [['Rechnungs-Nr.', nummer], ['Rechnungsdatum', datumsform(d, v.datum)], ['Kunden-Nr.', kdnr], ['Leistungsmonat', monat]];
     mitte = `<table class="pos"><tr><th>Produkt</th><th>Gewichtsstufe</th><th class="r">Anzahl</th><th class="r">Stückpreis €</th><th class="r">Betrag €</th><th class="c">USt</th></tr>${zeilen.join('')}</table>`;
@@ -74,17 +74,17 @@ function beleg(r, i) {
   } else if (i === 2) {
     nummer = `FS${r.zahl(10000, 99999)}`;
     const tage = r.zahl(18, 22);
-    posten('Abholung werktaeglich', tage, 'Tage', 390);
+    posten('ABHOLUNG WERKTAEGLICH', tage, '', 390);
     const stk = r.zahl(800, 9000);
-    posten('Frankierentgelt', stk, 'Stk', 2.5);
-    posten('Porto verauslagt lt. Einlieferungslisten', 1, '', r.zahl(600, 7000) * 100 + r.zahl(0, 99), 0);
+    posten('FRANKIERENTGELT', stk, '', 2.5);
+    posten('PORTO VERAUSLAGT LT. EINLIEFERUNGSLISTEN', 1, '', r.zahl(600, 7000) * 100 + r.zahl(0, 99), 0);
     const s = summen(positionen);
     refs = [['RECHNUNG', nummer], ['DATUM', datumsform(d, v.datum)], ['KD-NR', kdnr.slice(0, 5)], ['ZEITRAUM', `${zwei(vm)}/${vj}`]];
     refsArt = 'zeile';
     const z = (a, b, c, e) => `${a.padEnd(40)}${b.padStart(8)}${c.padStart(10)}${e.padStart(14)}`;
     mitte = `<pre>${z('LEISTUNG', 'MENGE', 'PREIS', 'BETRAG EUR')}
 ${'-'.repeat(72)}
-${positionen.map((p) => z(p.text.toUpperCase(), p.einheit ? dezimal(p.menge, 0) : '', p.einheit ? dezimal(p.preis / 100, 3) : '', betrag(p.netto)) + (p.satz ? '' : ' 0')).join('\n')}
+${positionen.map((p) => z(p.text, p.satz ? dezimal(p.menge, 0) : '', p.satz ? dezimal(p.preis / 100, 3) : '', betrag(p.netto)) + (p.satz ? '' : ' 0')).join('\n')}
 ${'-'.repeat(72)}
 ${z('SUMME NETTO', '', '', betrag(s.netto))}
 ${z('MWST 19% AUF ' + betrag(s.steuern[0].basis), '', '', betrag(s.steuer))}
@@ -110,9 +110,9 @@ ZAHLBAR BIS ${datumsform(tageNach(d, 10), v.datum)} OHNE ABZUG</pre>`;
     nummer = `GS ${r.zahl(1000, 9999)}/${vj}`;
     titel = 'Gutschrift';
     const rueck = r.zahl(20, 400);
-    posten('Rückläufer unzustellbar (Erstattung Entgelt Standardbrief)', -rueck, 'Stück', 58);
+    posten('Rückläufer unzustellbar (Erstattung Entgelt Standardbrief)', -rueck, '', 58);
     const stk = r.zahl(1000, 6000);
-    posten(`Preisdifferenz Kompaktbrief ${monat} (0,71 statt 0,74 berechnet)`, -stk, 'Stück', 3);
+    posten(`Preisdifferenz Kompaktbrief ${monat} (0,71 statt 0,74 berechnet)`, -stk, '', 3);
     const s = summen(positionen);
     refs = [['Gutschrift', nummer], ['Datum', datumsform(d, v.datum)], ['Kunde', kdnr], ['zur Rechnung', `CB-${r.zahl(10000, 99999)}`]];
     refsArt = 'zeile';

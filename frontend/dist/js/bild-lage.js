@@ -543,24 +543,36 @@ export function lageAnwenden(c, lage, faktor, leinwand, freigeben) {
 }
 
 /**
- * Finds and sets right the lie of the drawn page on canvas `c` (see
- * `lageFinden`, on a grey copy of at most LAGE_MAX_PIXEL, and
- * `lageAnwenden`): a page that lies right comes back as it is, after one
- * small copy. `leinwand` and `freigeben` make and release canvases.
+ * The lie of a page (see `lageFinden`) from an RGBA copy of it of at most
+ * LAGE_MAX_PIXEL on its longest side, through its grey (see
+ * `grauVerkleinert`).
  */
-export function aufrichten(c, leinwand, freigeben) {
+export function lageAusKopie(rgba, breite, hoehe) {
+  const bild = grauVerkleinert(rgba, breite, hoehe, LAGE_MAX_PIXEL);
+  return lageFinden(bild.grau, bild.breite, bild.hoehe);
+}
+
+/**
+ * Finds and sets right the lie of the drawn page on canvas `c` (see
+ * `lageFinden`, on a copy of at most LAGE_MAX_PIXEL, and `lageAnwenden`): a
+ * page that lies right comes back as it is, after one small copy.
+ * `leinwand` and `freigeben` make and release canvases; `finden(rgba,
+ * breite, hoehe)` gives (or promises) the lie from the copy's pixels, which
+ * it may take over (see `lageAusKopie`, which it is unless given).
+ */
+export async function aufrichten(c, leinwand, freigeben, finden = lageAusKopie) {
   const f = Math.min(1, LAGE_MAX_PIXEL / Math.max(c.width, c.height));
   const klein = leinwand(Math.max(1, Math.round(c.width * f)), Math.max(1, Math.round(c.height * f)));
   const faktor = c.width / klein.width;
-  let lage;
+  let kopie;
   try {
     const kctx = klein.getContext('2d', { willReadFrequently: true });
     kctx.imageSmoothingQuality = 'high';
     kctx.drawImage(c, 0, 0, klein.width, klein.height);
-    const bild = grauVerkleinert(kctx.getImageData(0, 0, klein.width, klein.height).data, klein.width, klein.height, LAGE_MAX_PIXEL);
-    lage = lageFinden(bild.grau, bild.breite, bild.hoehe);
+    kopie = { rgba: kctx.getImageData(0, 0, klein.width, klein.height).data, breite: klein.width, hoehe: klein.height };
   } finally {
     freigeben(klein);
   }
+  const lage = await finden(kopie.rgba, kopie.breite, kopie.hoehe);
   return lageAnwenden(c, lage, faktor, leinwand, freigeben);
 }

@@ -583,11 +583,18 @@ function bildPdf(jpegs, breite, hoehe, dpi) {
 let e;
 try {
   let motoren = 0;
+  // Workers that prepare the pages and said they run (their modules loaded).
+  let vorbereiter = 0;
   const Echt = globalThis.Worker;
   globalThis.Worker = class extends Echt {
     constructor(adresse, optionen) {
       super(adresse, optionen);
       if (String(adresse).includes('lesen-ocr-arbeiter')) motoren++;
+      if (String(adresse).includes('bild-arbeiter')) {
+        this.addEventListener('message', (m) => {
+          if (m.data && m.data.bereit) vorbereiter++;
+        });
+      }
     }
   };
   const lesen = await import('./js/lesen.js');
@@ -611,6 +618,7 @@ try {
   const modell = await lesen.einlesen(dok, () => {});
   e = {
     motoren,
+    vorbereiter,
     grenze: Math.max(1, Math.min(lesen.OCR_MAX_MOTOREN, navigator.hardwareConcurrency || 1)),
     seiten: modell.seiten.map((s) => [s.nr, s.quelle, s.zeilen.map((z) => z.teile.map((t) => t.text).join(' ')).join('\n')]),
   };
@@ -636,6 +644,8 @@ await rufe('Ergebnis', e);
   }
   // One engine per page, up to the machine's limit, all started for this reading.
   EXPECT_EQ((*e)["motoren"], std::min(3, (*e)["grenze"].get<int>()));
+  // The pages were prepared beside the page, in workers of their own.
+  EXPECT_GE((*e)["vorbereiter"].get<int>(), 1) << e->dump();
 }
 
 // ------------------------------------------------------------ keyboard work

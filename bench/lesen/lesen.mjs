@@ -63,6 +63,29 @@ const browser = await browserStarten();
 try {
   const s = await seiteOeffnen(browser, server);
   await seitenmodellLesen(s, 'original'); // warm-up: renderer loaded and compiled
+  // When a reading's first page reaches an engine: the first page handed to
+  // an engine's worker to be read (the engine's library posts it as a
+  // "recognize" task; a rectangle read again carries its rectangle), from
+  // the reading's start, in the page's own clock.
+  await s.evaluate(() => {
+    const posten = Worker.prototype.postMessage;
+    Worker.prototype.postMessage = function (daten, ...rest) {
+      if (daten?.action === 'recognize' && !daten.payload?.options?.rectangle && globalThis.zeltoErsteSeite === null) {
+        globalThis.zeltoErsteSeite = performance.now() - globalThis.zeltoLesebeginn;
+      }
+      return posten.call(this, daten, ...rest);
+    };
+  });
+  const bisMotor = [];
+  const lesenMitMotor = async (id) => {
+    await s.evaluate(() => {
+      globalThis.zeltoLesebeginn = performance.now();
+      globalThis.zeltoErsteSeite = null;
+    });
+    const erg = await seitenmodellLesen(s, id);
+    bisMotor.push(await s.evaluate(() => globalThis.zeltoErsteSeite));
+    return erg;
+  };
 
   // Median time of a whole reading, and of the part after the OCR engine
   // had started (from its first progress report of recognising).
@@ -113,7 +136,7 @@ try {
   const bodenZeiten = [];
   for (let r = 0; r < runden; r++) {
     let t0 = performance.now();
-    const erg = await seitenmodellLesen(s, 'scan200');
+    const erg = await lesenMitMotor('scan200');
     seiteZeiten.push(performance.now() - t0);
     if (erg.fehler) throw new Error(erg.fehler);
     t0 = performance.now();
@@ -124,6 +147,10 @@ try {
   const bodenMs = median(bodenZeiten);
   console.log(
     `Scanseite 200 dpi grau: ${seiteMs.toFixed(0)} ms, tesseract -l deu --psm 4 (Boden) ${bodenMs.toFixed(0)} ms: ${(seiteMs / bodenMs).toFixed(2)}× (Median aus ${runden}; erste Lesung dieser Seite ${kaltMs.toFixed(0)} ms)`,
+  );
+  const seiteBisMotor = bisMotor.splice(0);
+  console.log(
+    `  Start → erste Seite am Motor: ${median([...seiteBisMotor]).toFixed(0)} ms (${seiteBisMotor.map((x) => x.toFixed(0)).join(', ')})`,
   );
 
   // A scan of several pages against the native engine on the same images,
@@ -155,7 +182,7 @@ try {
   const nativZeiten = [];
   for (let r = 0; r < runden; r++) {
     let t0 = performance.now();
-    const erg = await seitenmodellLesen(s, 'scanMehr');
+    const erg = await lesenMitMotor('scanMehr');
     const zMs = performance.now() - t0;
     if (erg.fehler) throw new Error(erg.fehler);
     t0 = performance.now();
@@ -176,6 +203,10 @@ try {
   };
   zeile(`Scan ${scanSeiten} Seiten 200 dpi grau`, mehrZeiten, nativZeiten, verhaeltnisse, `${zugleich} zugleich`,
     `; erste Lesung mit Start der Motoren ${erstMs.toFixed(0)} ms`);
+  const mehrBisMotor = bisMotor.splice(0);
+  console.log(
+    `  Start → erste Seite am Motor: ${median([...mehrBisMotor]).toFixed(0)} ms (${mehrBisMotor.map((x) => x.toFixed(0)).join(', ')})`,
+  );
 
   // With --vorher: the same scan read by one engine, the pages one after
   // another, as the page model read them before, against the native engine

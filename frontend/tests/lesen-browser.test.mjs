@@ -411,9 +411,11 @@ test('Mehrseitiger Scan: Seiten werden nebeneinander erkannt und in ihrer Reihen
       const ocrWorker = new WeakSet();
       const posten = Echt.prototype.postMessage;
       Echt.prototype.postMessage = function (nachricht, ...rest) {
-        if (ocrWorker.has(this)) {
+        // An engine's worker is started before the core is compiled (its
+        // first message names what it loads ahead); the core follows.
+        if (ocrWorker.has(this) && nachricht && 'zeltoKern' in nachricht) {
           ocrWorker.delete(this);
-          globalThis.zeltoOcrKerne.push(nachricht?.zeltoKern?.modul ?? null);
+          globalThis.zeltoOcrKerne.push(nachricht.zeltoKern?.modul ?? null);
         }
         return posten.call(this, nachricht, ...rest);
       };
@@ -472,6 +474,46 @@ test('Mehrseitiger Scan: Seiten werden nebeneinander erkannt und in ihrer Reihen
   } finally {
     await s?.close().catch(() => {});
     rmSync(ordner, { recursive: true, force: true });
+  }
+});
+
+test('Seitenvorbereitung: im eigenen Arbeiter, und wo keiner läuft, in der Seite mit denselben Zeilen', { timeout: 240_000 }, async () => {
+  // The shared page prepares its scanned pages in a worker of their own.
+  const erwartet = await seitenmodellLesen(seite, 'scan');
+  assert.equal(erwartet.fehler, undefined);
+  assert.ok(seite.workers().some((w) => w.url().endsWith('/js/bild-arbeiter.js')));
+  // A page where that worker cannot be made, or cannot load, prepares them itself.
+  const ohne = {
+    'kein Arbeiter': () => {
+      const Echt = globalThis.Worker;
+      globalThis.Worker = class extends Echt {
+        constructor(adresse, optionen) {
+          if (String(adresse).includes('bild-arbeiter')) throw new DOMException('verboten', 'SecurityError');
+          super(adresse, optionen);
+        }
+      };
+    },
+    'Arbeiter lädt nicht': () => {
+      const Echt = globalThis.Worker;
+      globalThis.Worker = class extends Echt {
+        constructor(adresse, optionen) {
+          super(String(adresse).includes('bild-arbeiter') ? '/js/fehlt-arbeiter.js' : adresse, optionen);
+        }
+      };
+    },
+  };
+  for (const [fall, skript] of Object.entries(ohne)) {
+    const s = await browser.newPage();
+    try {
+      s.setDefaultTimeout(SCHRITT_FRIST_MS);
+      await s.addInitScript(skript);
+      await s.goto(server.adresse);
+      const { modell, fehler } = await seitenmodellLesen(s, 'scan');
+      assert.equal(fehler, undefined, fall);
+      assert.deepEqual(modell.seiten, erwartet.modell.seiten, fall);
+    } finally {
+      await s.close().catch(() => {});
+    }
   }
 });
 
@@ -999,19 +1041,20 @@ test('Einlesen vor der Entscheidung: gewollt liefert dasselbe Modell, ungewollt 
   assert.ok(!scan.texte.some((t) => /Texterkennung/.test(t)), scan.texte.join(' | '));
 });
 
-test('Ohne Sprachmodell scheitert die Texterkennung mit Meldung statt zu hängen', { timeout: 60_000 }, async () => {
-  const ohneModell = await serverStarten({
-    originale,
-    sperren: new Set(['/vendor/tessdata/deu.traineddata']),
-  });
-  let s = null;
-  try {
-    s = await seiteOeffnen(browser, ohneModell);
-    const { fehler } = await seitenmodellLesen(s, 'scan');
-    assert.equal(fehler, 'Die Texterkennung konnte nicht gestartet werden.');
-  } finally {
-    await s?.close().catch(() => {});
-    await ohneModell.schliessen();
+test('Ohne Sprachmodell oder ohne Arbeiter scheitert die Texterkennung mit Meldung statt zu hängen', { timeout: 120_000 }, async () => {
+  // The engine's worker is started ahead of the engine, before anything
+  // listens to it for the engine: its failing to load still ends the start.
+  for (const gesperrt of ['/vendor/tessdata/deu.traineddata', '/js/lesen-ocr-arbeiter.js']) {
+    const ohne = await serverStarten({ originale, sperren: new Set([gesperrt]) });
+    let s = null;
+    try {
+      s = await seiteOeffnen(browser, ohne);
+      const { fehler } = await seitenmodellLesen(s, 'scan');
+      assert.equal(fehler, 'Die Texterkennung konnte nicht gestartet werden.', gesperrt);
+    } finally {
+      await s?.close().catch(() => {});
+      await ohne.schliessen();
+    }
   }
 });
 

@@ -19,6 +19,9 @@ const MAX_TINTE = 200000;
 // Too little ink for lines: a blank or nearly blank page.
 const MIN_TINTE = 200;
 
+// The grey of a pixel whose three channels are all v, by the same sum as any other.
+const GRAU_GLEICH = Uint8Array.from({ length: 256 }, (_, v) => Math.round(0.299 * v + 0.587 * v + 0.114 * v));
+
 /**
  * A grey copy of an RGBA image whose longer side is at most `maxSeite`
  * pixels: each grey pixel is the mean of a square block of the original
@@ -30,11 +33,16 @@ export function grauVerkleinert(rgba, breite, hoehe, maxSeite = SCHRAEG_MAX_PIXE
   const kb = Math.max(1, Math.floor(breite / faktor));
   const kh = Math.max(1, Math.floor(hoehe / faktor));
   const grau = new Uint8Array(kb * kh);
-  // Small enough already: each grey pixel is its own block.
+  // Small enough already: each grey pixel is its own block. A pixel whose
+  // three channels agree (a scan) takes its grey from a table of the same sums.
   if (faktor === 1) {
     for (let y = 0, k = 0; y < kh; y++) {
       for (let i = y * breite * 4, x = 0; x < kb; x++, i += 4, k++) {
-        grau[k] = Math.round(0.299 * rgba[i] + 0.587 * rgba[i + 1] + 0.114 * rgba[i + 2]);
+        const r = rgba[i];
+        grau[k] =
+          r === rgba[i + 1] && r === rgba[i + 2]
+            ? GRAU_GLEICH[r]
+            : Math.round(0.299 * r + 0.587 * rgba[i + 1] + 0.114 * rgba[i + 2]);
       }
     }
     return { grau, breite: kb, hoehe: kh, faktor };
@@ -98,12 +106,21 @@ export function grauAusRgba(rgba, breite, hoehe) {
 const KLEIN_ZUERST = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;
 
 /**
+ * How many pixels of the grey image `grau` have each grey value 0–255.
+ */
+export function grauVerteilung(grau) {
+  const verteilung = new Uint32Array(256);
+  for (let i = 0, n = grau.length; i < n; i++) verteilung[grau[i]]++;
+  return verteilung;
+}
+
+/**
  * Otsu's threshold of grey values 0–255: the level that best splits them
  * into a dark and a light class. Values at or below it count as ink.
+ * `verteilung`, when given, is the grey values' count (see
+ * `grauVerteilung`), so that a caller who has it counts them once.
  */
-export function otsuSchwelle(grau) {
-  const verteilung = new Float64Array(256);
-  for (const w of grau) verteilung[w]++;
+export function otsuSchwelle(grau, verteilung = grauVerteilung(grau)) {
   const n = grau.length;
   let summeAlle = 0;
   for (let w = 0; w < 256; w++) summeAlle += w * verteilung[w];
@@ -159,16 +176,21 @@ function schaerfe(xs, ys, anzahl, grad, hoehe, breite, zaehler) {
  * +SCHRAEG_MAX_GRAD. The ink is projected onto rows for a range of angles,
  * coarse then fine, and the angle at which the rows come out sharpest wins.
  * 0 for a page without enough ink or whose skew lies below SCHRAEG_MIN_GRAD.
+ * `verteilung`, when given, is the image's count of grey values.
  */
-export function schraeglage(grau, breite, hoehe) {
+export function schraeglage(grau, breite, hoehe, verteilung = null) {
   if (!grau || breite < 2 || hoehe < 2) return 0;
-  const schwelle = otsuSchwelle(grau);
+  // The grey values are counted once (or come counted, see
+  // `grauVerteilung`): the threshold, the lightest grey and the ink all come
+  // from that count.
+  verteilung ??= grauVerteilung(grau);
+  const schwelle = otsuSchwelle(grau, verteilung);
   // Ink must stand out from the paper; a page of one grey has none.
-  let hellste = 0;
-  for (const w of grau) if (w > hellste) hellste = w;
+  let hellste = 255;
+  while (hellste > 0 && verteilung[hellste] === 0) hellste--;
   if (hellste - schwelle < 40) return 0;
   let tinte = 0;
-  for (const w of grau) if (w <= schwelle) tinte++;
+  for (let w = 0; w <= schwelle; w++) tinte += verteilung[w];
   if (tinte < MIN_TINTE) return 0;
   const schritt = Math.max(1, Math.ceil(tinte / MAX_TINTE));
   const xs = new Float64Array(Math.ceil(tinte / schritt));

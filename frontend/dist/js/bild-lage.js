@@ -5,7 +5,7 @@
 // a small part of its reading. The finding is pure and runs in Node alike;
 // `lageAnwenden` and `aufrichten` cut and turn the page's canvas in the
 // browser.
-import { grauVerkleinert, otsuSchwelle, schraeglage } from './bild-kern.js';
+import { grauVerkleinert, grauVerteilung, otsuSchwelle, schraeglage } from './bild-kern.js';
 
 /** Longest side of the grey copy on which the lie of a page is found, in pixels. */
 export const LAGE_MAX_PIXEL = 1600;
@@ -72,11 +72,12 @@ const KOPF_ANTEIL = 0.1;
  * The paper is the longest run of columns, then of rows within them, whose
  * light pixels (above Otsu's threshold) reach half the most of any; a sheet
  * photographed turned (see `blattWinkel`) has its turn in `winkel` (degrees
- * clockwise, else 0) and the box its turned outline fills.
+ * clockwise, else 0) and the box its turned outline fills. `verteilung`,
+ * when given, is the image's count of grey values (see `grauVerteilung`).
  */
-export function papierFinden(grau, breite, hoehe) {
+export function papierFinden(grau, breite, hoehe, verteilung = undefined) {
   if (breite < 20 || hoehe < 20) return null;
-  const schwelle = otsuSchwelle(grau);
+  const schwelle = otsuSchwelle(grau, verteilung);
   const rx = Math.max(1, Math.round(breite * RAHMEN));
   const ry = Math.max(1, Math.round(hoehe * RAHMEN));
   let rahmen = 0;
@@ -348,7 +349,9 @@ export function drehungFinden(grau, breite, hoehe) {
 
 // The turn (see `drehungFinden`) and, where the lines run across the page,
 // their skew in degrees (see `schraeglage`); null where it was not measured.
-function lageMessen(grau, breite, hoehe) {
+// The grey values are counted once for the threshold and the skew (a page
+// transposed has the same count).
+function lageMessen(grau, breite, hoehe, verteilung = grauVerteilung(grau)) {
   const quer = querFinden(grau, breite, hoehe);
   // Neither clearly: no lines of text to go by.
   if (quer === null) return { drehung: 0, schraeg: null };
@@ -363,8 +366,8 @@ function lageMessen(grau, breite, hoehe) {
     b = hoehe;
     h = breite;
   }
-  const schwelle = otsuSchwelle(g);
-  const grad = schraeglage(g, b, h);
+  const schwelle = otsuSchwelle(g, verteilung);
+  const grad = schraeglage(g, b, h, verteilung);
   const schraeg = quer ? null : grad;
   const steigung = Math.tan((grad * Math.PI) / 180);
   // A row follows the lines: pixel (x, y) counts in row y − x·steigung,
@@ -408,9 +411,10 @@ function lageMessen(grau, breite, hoehe) {
  * `schraeglage`), where it was measured on the way, or null.
  */
 export function lageFinden(grau, breite, hoehe) {
-  const papier = papierFinden(grau, breite, hoehe);
+  const verteilung = grauVerteilung(grau);
+  const papier = papierFinden(grau, breite, hoehe, verteilung);
   if (!papier) {
-    const { drehung, schraeg } = lageMessen(grau, breite, hoehe);
+    const { drehung, schraeg } = lageMessen(grau, breite, hoehe, verteilung);
     return { drehung, papier: null, schraeg: drehung === 0 ? schraeg : null };
   }
   // The print is looked for inside the paper, off its margin and edges,
@@ -539,24 +543,36 @@ export function lageAnwenden(c, lage, faktor, leinwand, freigeben) {
 }
 
 /**
- * Finds and sets right the lie of the drawn page on canvas `c` (see
- * `lageFinden`, on a grey copy of at most LAGE_MAX_PIXEL, and
- * `lageAnwenden`): a page that lies right comes back as it is, after one
- * small copy. `leinwand` and `freigeben` make and release canvases.
+ * The lie of a page (see `lageFinden`) from an RGBA copy of it of at most
+ * LAGE_MAX_PIXEL on its longest side, through its grey (see
+ * `grauVerkleinert`).
  */
-export function aufrichten(c, leinwand, freigeben) {
+export function lageAusKopie(rgba, breite, hoehe) {
+  const bild = grauVerkleinert(rgba, breite, hoehe, LAGE_MAX_PIXEL);
+  return lageFinden(bild.grau, bild.breite, bild.hoehe);
+}
+
+/**
+ * Finds and sets right the lie of the drawn page on canvas `c` (see
+ * `lageFinden`, on a copy of at most LAGE_MAX_PIXEL, and `lageAnwenden`): a
+ * page that lies right comes back as it is, after one small copy.
+ * `leinwand` and `freigeben` make and release canvases; `finden(rgba,
+ * breite, hoehe)` gives (or promises) the lie from the copy's pixels, which
+ * it may take over (see `lageAusKopie`, which it is unless given).
+ */
+export async function aufrichten(c, leinwand, freigeben, finden = lageAusKopie) {
   const f = Math.min(1, LAGE_MAX_PIXEL / Math.max(c.width, c.height));
   const klein = leinwand(Math.max(1, Math.round(c.width * f)), Math.max(1, Math.round(c.height * f)));
   const faktor = c.width / klein.width;
-  let lage;
+  let kopie;
   try {
     const kctx = klein.getContext('2d', { willReadFrequently: true });
     kctx.imageSmoothingQuality = 'high';
     kctx.drawImage(c, 0, 0, klein.width, klein.height);
-    const bild = grauVerkleinert(kctx.getImageData(0, 0, klein.width, klein.height).data, klein.width, klein.height, LAGE_MAX_PIXEL);
-    lage = lageFinden(bild.grau, bild.breite, bild.hoehe);
+    kopie = { rgba: kctx.getImageData(0, 0, klein.width, klein.height).data, breite: klein.width, hoehe: klein.height };
   } finally {
     freigeben(klein);
   }
+  const lage = await finden(kopie.rgba, kopie.breite, kopie.hoehe);
   return lageAnwenden(c, lage, faktor, leinwand, freigeben);
 }

@@ -196,21 +196,42 @@ export function ocrKern() {
   return ocrKernAnfrage;
 }
 
-// Starts the engine's worker by `starten`, handing it the compiled core
-// `kern` (when there is one) as its first message, before the engine's first
-// task: the engine's library makes its worker, and posts its first task, in
-// the same step in which it is called, so the worker made then is the
-// engine's, and the core is posted as soon as it is made.
-function mitKern(kern, starten) {
+// The worker of an engine, started before the engine is made (see
+// lesen-ocr-arbeiter.js): it loads the core's script and asks for the German
+// model while the page compiles the core (see `ocrKern`). null where no
+// worker can be made here: the engine then makes its own.
+function arbeiterVorab(adresse) {
   const Echt = globalThis.Worker;
-  if (!kern || typeof Echt !== 'function') return starten();
-  let gemacht = false;
+  if (typeof Echt !== 'function') return null;
+  try {
+    const w = new Echt(adresse);
+    w.postMessage({
+      zeltoVorab: { kern: vendor(`tesseract/core/${ocrKernName()}`), sprache: `${vendor('tessdata')}/deu.traineddata` },
+    });
+    return w;
+  } catch {
+    return null;
+  }
+}
+
+// Makes the engine by `starten` on the worker started ahead (`arbeiter`),
+// handing it the compiled core `kern` (or null) before the engine's first
+// task: the engine's library makes its worker, and posts its first task, in
+// the same step in which it is called, so the worker it makes then is
+// answered with the one started ahead.
+function mitArbeiter(arbeiter, kern, starten) {
+  const Echt = globalThis.Worker;
+  if (!arbeiter || typeof Echt !== 'function') return starten();
+  arbeiter.postMessage({ zeltoKern: kern });
+  let genommen = false;
   globalThis.Worker = class extends Echt {
     constructor(...argumente) {
+      if (!genommen) {
+        genommen = true;
+        // eslint-disable-next-line no-constructor-return
+        return arbeiter;
+      }
       super(...argumente);
-      if (gemacht) return;
-      gemacht = true;
-      this.postMessage({ zeltoKern: kern });
     }
   };
   try {
@@ -221,23 +242,32 @@ function mitKern(kern, starten) {
 }
 
 async function ocrStarten() {
-  let Tesseract;
-  let kern;
-  try {
-    [{ default: Tesseract }, kern] = await Promise.all([import(vendor('tesseract/tesseract.esm.min.js')), ocrKern()]);
-  } catch (e) {
-    throw fehlerMit(TEXT_OCR_START, e);
-  }
   // The engine reports some failures only to its error handler; without this
-  // channel a missing model would leave the reading waiting for ever.
+  // channel a missing model would leave the reading waiting for ever. The
+  // worker started ahead reports to it from the start, before the engine
+  // has a handler of its own on it.
   let melden;
   const gescheitert = new Promise((_, reject) => {
     melden = reject;
   });
   gescheitert.catch(() => {});
+  const adresse = new URL('./lesen-ocr-arbeiter.js', import.meta.url).href;
+  const arbeiter = arbeiterVorab(adresse);
+  arbeiter?.addEventListener('error', (e) => melden(new Error(e?.message || 'Der Arbeiter der Texterkennung ist ausgefallen.')));
+  let Tesseract;
+  let kern;
+  try {
+    [{ default: Tesseract }, kern] = await Promise.race([
+      Promise.all([import(vendor('tesseract/tesseract.esm.min.js')), ocrKern()]),
+      gescheitert,
+    ]);
+  } catch (e) {
+    arbeiter?.terminate();
+    throw fehlerMit(TEXT_OCR_START, e);
+  }
   const motor = { fortschritt: null, worker: null };
   const optionen = {
-    workerPath: new URL('./lesen-ocr-arbeiter.js', import.meta.url).href,
+    workerPath: adresse,
     corePath: vendor('tesseract/core/'),
     langPath: vendor('tessdata'),
     gzip: false,
@@ -261,13 +291,15 @@ async function ocrStarten() {
   ocrPool.starts.set(motor, 0);
   try {
     motor.worker = await Promise.race([
-      mitKern(kern, () => Tesseract.createWorker('deu', Tesseract.OEM.LSTM_ONLY, optionen)),
+      mitArbeiter(arbeiter, kern, () => Tesseract.createWorker('deu', Tesseract.OEM.LSTM_ONLY, optionen)),
       gescheitert,
     ]);
     // Mode 4 (one column of text of variable sizes) keeps table rows whole.
     await Promise.race([motor.worker.setParameters({ tessedit_pageseg_mode: '4' }), gescheitert]);
   } catch (e) {
     await motor.worker?.terminate().catch(() => {});
+    // A worker started ahead that no engine took.
+    if (!motor.worker) arbeiter?.terminate();
     throw fehlerMit(TEXT_OCR_START, e);
   } finally {
     ocrPool.starts.delete(motor);

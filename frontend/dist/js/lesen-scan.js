@@ -4,15 +4,8 @@
 // out, again on its own), its lines put back where the page lies. Pages reach the engines through two
 // gates shared by every document read.
 import { aufrichten, zeilenVerschoben } from './bild-lage.js';
-import {
-  SCHRAEG_MAX_PIXEL,
-  dunkleFelderAufhellen,
-  grauAusRgba,
-  grauPgm,
-  grauVerkleinert,
-  linienEntfernen,
-  schraeglage,
-} from './bild-kern.js';
+import { SCHRAEG_MAX_PIXEL, grauVerkleinert, schraeglage } from './bild-kern.js';
+import { vorbereiten } from './bild-vorbereitung.js';
 import { fehlerMit } from './lesen-fehler.js';
 import { ausgelasseneBereiche, ausgelasseneErgaenzt, grauAusschnitt } from './lesen-luecken.js';
 import { TEXT_OCR, ocrHolen, ocrMotorenGrenze, ocrZurueck } from './lesen-motoren.js';
@@ -168,9 +161,11 @@ export function ocrZeichner(pdfjs, dok) {
 }
 
 // Draws page `seite` (number `nr`) for recognition on a place of `zeichner`,
-// straightened (see `geraderichten`), and encodes it for the engine: a grey
-// page as its grey values (see `grauPgm`), a page with colour as drawn (PNG).
-// Gives {bild, s} with the scale drawn at.
+// turned upright and straightened (see `aufrichten`, `geraderichten`), and
+// makes it ready for the engine (see `seiteAufbereiten`): a grey page as its
+// grey values (see `grauPgm`), a page with colour as drawn (PNG). The steps
+// on the page's pixels run in a worker beside the page (see `vorbereiten`),
+// while the page draws the next. Gives {bild, s} with the scale drawn at.
 async function seiteVorbereiten(pdfjs, zeichner, seite, nr) {
   const platz = zeichner.nehmen();
   let c = null;
@@ -183,31 +178,22 @@ async function seiteVorbereiten(pdfjs, zeichner, seite, nr) {
     c = leinwand(Math.floor(grund.width * s), Math.floor(grund.height * s));
     await zeichnen(zseite, c, zseite.getViewport({ scale: s }));
     // A photographed receipt cut to its paper, a page on its side turned upright.
-    const lage = aufrichten(c, leinwand, freigeben);
+    const lage = await aufrichten(c, leinwand, freigeben, (rgba, b, h) => vorbereiten('lage', [rgba, b, h], [rgba.buffer]));
     c = lage.c;
     c = geraderichten(c, lage.schraeg);
-    // Table rules are taken off (see `linienEntfernen`), and light print on
-    // dark fields (see `dunkleFelderAufhellen`) is made dark on light, before
-    // the engine reads it: on a grey page in its grey values, on a page with
-    // colour in its pixels as drawn (which may come out grey). Rules first: a
-    // dark field turned leaves a frame of its edge, which the engine takes
-    // for a box around the print on it, and which is best left whole.
     const ctx = c.getContext('2d', { willReadFrequently: true });
     const pixel = ctx.getImageData(0, 0, c.width, c.height);
-    let pgm = grauPgm(pixel.data, c.width, c.height);
-    if (pgm) {
-      const grauwerte = pgm.subarray(pgm.length - c.width * c.height);
-      linienEntfernen(grauwerte, c.width, c.height, s, 1);
-      dunkleFelderAufhellen(grauwerte, c.width, c.height, s, 1);
-    } else if (linienEntfernen(pixel.data, c.width, c.height, s) + dunkleFelderAufhellen(pixel.data, c.width, c.height, s) > 0) {
-      pgm = grauPgm(pixel.data, c.width, c.height);
-      if (!pgm) ctx.putImageData(pixel, 0, 0);
+    const breite = c.width;
+    const hoehe = c.height;
+    const fertig = await vorbereiten('seite', [pixel.data, breite, hoehe, s], [pixel.data.buffer]);
+    let bild = fertig.pgm;
+    if (!bild) {
+      if (fertig.geaendert) ctx.putImageData(new ImageData(fertig.pixel, breite, hoehe), 0, 0);
+      bild = await new Promise((fertig) => c.toBlob(fertig, 'image/png'));
     }
-    const bild = pgm ?? (await new Promise((fertig) => c.toBlob(fertig, 'image/png')));
     if (!bild) throw fehlerMit(TEXT_OCR);
     // The grey the engine reads, to find the print it left out (see `ausgelasseneBereiche`).
-    const grau = pgm ? pgm.subarray(pgm.length - c.width * c.height) : grauAusRgba(pixel.data, c.width, c.height);
-    return { bild, s, drehung: lage.drehung, versatz: lage.versatz, grau, breite: c.width, hoehe: c.height };
+    return { bild, s, drehung: lage.drehung, versatz: lage.versatz, grau: fertig.grau, breite, hoehe };
   } finally {
     if (c) freigeben(c);
     if (zseite !== seite) zseite.cleanup();

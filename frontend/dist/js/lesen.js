@@ -10,7 +10,7 @@ import { aufwaermPdf } from './lesen-bytes.js';
 import { nichtGewolltFehler, seitenfehler } from './lesen-fehler.js';
 import { sichtbarGelesen } from './lesen-laeufe.js';
 import { ocrStartHoeren, ocrStartText, ocrVorstarten } from './lesen-motoren.js';
-import { brauchtOcr, textebeneUrteil } from './lesen-ocr.js';
+import { MIN_TEXTZEICHEN, brauchtOcr, textebeneUrteil } from './lesen-ocr.js';
 import { TEXT_ARBEITER, dokumentAufgabe, pdfOeffnen, rendererLaden, rendererStarten, vendor } from './lesen-pdf.js';
 import { ocrZeichner, seiteOcr } from './lesen-scan.js';
 import { kopfLesen } from './lesen-streifen.js';
@@ -119,6 +119,11 @@ function lesung(n, fortschritt, gewollt) {
       return Math.min(1, summe / n);
     },
     abgebrochen: () => l.fehler !== null || l.gewollt === false,
+    // Runs `f` once the model is known to be wanted (at once when it is).
+    wennGewollt(f) {
+      if (l.gewollt === true) f();
+      else if (l.gewollt === null) gewollt.then((w) => w && f(), () => {});
+    },
   };
   gewollt?.then(
     (w) => {
@@ -184,10 +189,12 @@ function textKopie(pdfjs, dok, ab) {
 // Page 1's operations and text runs come with the letterhead strip's drawing
 // (`kopf`, which fills `kopfListe`); the text layers come through `kopie`
 // when given (see `textKopie`).
-async function seitenText(pdfjs, dok, nr, kopf, kopfListe, kopie) {
+// `beiInhalt`, when given, is called with the text layer as soon as it is there.
+async function seitenText(pdfjs, dok, nr, kopf, kopfListe, kopie, beiInhalt = null) {
   const seiteAnfrage = dok.getPage(nr);
   const inhaltAnfrage = kopie ? kopie.inhalt(nr, seiteAnfrage) : seiteAnfrage.then((s) => s.getTextContent());
   inhaltAnfrage.catch(() => {});
+  if (beiInhalt) inhaltAnfrage.then(beiInhalt, () => {});
   const seite = await seiteAnfrage;
   const operationenHolen = () =>
     seite.getOperatorList({ annotationMode: pdfjs.AnnotationMode.DISABLE }).catch(() => null);
@@ -206,13 +213,14 @@ async function seitenText(pdfjs, dok, nr, kopf, kopfListe, kopie) {
 // a scan's further pages are found, and drawn, without waiting for every
 // drawing before them. `holen(nr)` gives page nr's (see `seitenText`) and
 // asks for the next TEXT_VORAUS; `offen()` the requests not taken.
-function textVoraus(pdfjs, dok, n, kopf, kopfListe, kopie) {
+// `ersteSchicht`, when given, gets page 1's text layer as soon as it is there.
+function textVoraus(pdfjs, dok, n, kopf, kopfListe, kopie, ersteSchicht = null) {
   const anfragen = new Map();
   return {
     holen(nr) {
       for (let k = nr; k <= Math.min(n, nr + TEXT_VORAUS); k++) {
         if (anfragen.has(k)) continue;
-        const anfrage = seitenText(pdfjs, dok, k, kopf, kopfListe, kopie);
+        const anfrage = seitenText(pdfjs, dok, k, kopf, kopfListe, kopie, k === 1 ? ersteSchicht : null);
         anfrage.catch(() => {});
         anfragen.set(k, anfrage);
       }
@@ -222,6 +230,15 @@ function textVoraus(pdfjs, dok, n, kopf, kopfListe, kopie) {
     },
     offen: () => [...anfragen.values()],
   };
+}
+
+// The characters other than white space of a text layer's items.
+function schichtZeichen(inhalt) {
+  let zeichen = 0;
+  for (const eintrag of inhalt?.items ?? []) {
+    if (typeof eintrag?.str === 'string') zeichen += eintrag.str.replace(/\s/gu, '').length;
+  }
+  return zeichen;
 }
 
 // The pages of reading `l` that need OCR, each handed to the run's engines
@@ -256,6 +273,16 @@ function ocrSeiten(pdfjs, dok, l) {
   };
   return {
     laeufe,
+    // The engines of a document whose first page is known to need OCR
+    // before its entry is made (see `einlesen`), started now, once the
+    // model is known to be wanted, unless a page has come first.
+    vorstarten() {
+      l.wennGewollt(() => {
+        if (laeufe.length > 0 || l.abgebrochen()) return;
+        ocrVorstarten(l.n);
+        zeichner.vorbereiten(l.n);
+      });
+    },
     // Reads page `seite`, whose text layer gave `eintrag`, by OCR; the
     // lines it gives replace the entry's, its error becomes the entry's.
     lesen(eintrag, seite) {
@@ -336,8 +363,15 @@ export async function einlesen(dok, fortschritt, { gewollt } = {}) {
   // The pages asked for at the start are read before the copy is open (see
   // `textKopie`): a document of no more pages than that has no use for it.
   const kopie = n > TEXT_VORAUS + 1 ? textKopie(pdfjs, dok, TEXT_VORAUS + 1) : null;
-  const text = textVoraus(pdfjs, dok, n, kopf, kopfListe, kopie);
   const ocr = ocrSeiten(pdfjs, dok, l);
+  // A first page whose text layer has fewer characters than a page read from
+  // its text needs (MIN_TEXTZEICHEN; what a reader sees of it is no more) is
+  // read by OCR whatever else it draws: its engines start as soon as that
+  // text is there, beside the drawing of the letterhead strip and the
+  // listing of the page that decide its entry.
+  const text = textVoraus(pdfjs, dok, n, kopf, kopfListe, kopie, (inhalt) => {
+    if (schichtZeichen(inhalt) < MIN_TEXTZEICHEN) ocr.vorstarten();
+  });
   const seiten = [];
   try {
     for (let nr = 1; nr <= n && !l.abgebrochen(); nr++) {

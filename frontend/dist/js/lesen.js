@@ -6,7 +6,7 @@
 // lesen-streifen, the attachments in lesen-anhaenge); this module runs a
 // reading and is what the screens import.
 import { anhaengeLesen } from './lesen-anhaenge.js';
-import { aufwaermPdf } from './lesen-bytes.js';
+import { annotationenMoeglich, aufwaermPdf } from './lesen-bytes.js';
 import { nichtGewolltFehler, seitenfehler } from './lesen-fehler.js';
 import { sichtbarGelesen } from './lesen-laeufe.js';
 import { ocrStartHoeren, ocrStartText, ocrVorstarten } from './lesen-motoren.js';
@@ -163,8 +163,11 @@ function textKopien(pdfjs, dok, ab) {
     (bytes) => (bytes.length > TEXT_KOPIE_MAX ? null : bytes),
     () => null,
   );
+  // Looked at before the bytes go to the workers (the last copy takes them).
+  const ohneFelder = daten.then((bytes) => bytes !== null && !annotationenMoeglich(bytes));
   const kopien = arbeiter.map((name, i) =>
-    daten.then(async (bytes) => {
+    ohneFelder.then(async () => {
+      const bytes = await daten;
       if (!bytes) return null;
       // Each copy's bytes go to its worker; the last takes the original ones.
       const aufgabe = dokumentAufgabe(pdfjs, i === arbeiter.length - 1 ? bytes : bytes.slice(), name);
@@ -189,8 +192,9 @@ function textKopien(pdfjs, dok, ab) {
         kseite = await k.getPage(nr);
         const [inhalt, felder] = await Promise.all([
           kseite.getTextContent(),
-          // A broken annotation costs its fields, never the page.
-          kseite.getAnnotations({ intent: 'display' }).catch(() => []),
+          // A file whose pages have no annotations is not asked for them,
+          // page by page; a broken annotation costs its fields, never the page.
+          (await ohneFelder) ? [] : kseite.getAnnotations({ intent: 'display' }).catch(() => []),
         ]);
         return { inhalt, felder };
       } catch {

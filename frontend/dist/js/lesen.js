@@ -52,9 +52,9 @@ export function rendererVorbereiten() {
 // embedded font (one of the renderer's own) is read once, its letterhead
 // strip drawn and its text taken, and closed again. The page's own steps
 // from its text to lines run on it once as well, so that the first invoice
-// finds them compiled. Then the text worker (see `textKopien`) reads the
+// finds them compiled. Then the text workers (see `textKopien`) read the
 // same document's text once, so that the first document of several pages
-// finds it started and compiled too. It leaves nothing behind.
+// finds them started and compiled too. It leaves nothing behind.
 async function aufwaermen() {
   let dok = null;
   let schrift;

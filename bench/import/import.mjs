@@ -117,55 +117,40 @@ const enden = [];
 try {
   const t = { after: (f) => enden.push(f) };
   const { seite } = await seiteMitBruecke(t, browser, { dialoge: reihenfolge.map(([art, r]) => [dateien[art][r]]) });
-  // One whole import inside the page, as the case page does it when a case
-  // is opened: the case, its (missing) draft and the original loaded at once,
-  // the original read into the page model as soon as it is open, recognition
-  // → draft with the case as it stands after the run.
+  // One whole import inside the page, as the case page does it when it opens
+  // the case the page has just imported: a new case has no draft and is not
+  // discarded, so the original is loaded and read into the page model at
+  // once, without a call for the case or its draft, then recognition → draft
+  // with the case as it stands after the run.
   const importieren = () =>
     seite.evaluate(async () => {
       const api = await import('/js/api.js');
       const lesen = await import('/js/lesen.js');
       const t0 = performance.now();
       const [meldung] = await api.rufe('PDFImportieren');
-      if (!meldung.ok) throw new Error(meldung.text);
+      if (!meldung.ok || !meldung.neu) throw new Error(meldung.text);
       const t1 = performance.now();
       const id = meldung.vorgangId;
-      // The original is loaded beside the case and its draft and read into
-      // the page model as soon as it is open, as the page does; the model is
-      // taken once the call (the draft with the case beside it) confirms that
-      // recognition is due.
-      // The original first: recognition waits on its reading.
       const dokAnfrage = lesen.dokumentLaden(id);
       dokAnfrage.catch(() => {});
-      const entwurfAnfrage = api.rufe('EntwurfLaden', id, true);
-      const vorgangAnfrage = entwurfAnfrage.then((a) => a?.vorgang);
-      vorgangAnfrage.catch(() => {});
-      entwurfAnfrage.catch(() => {});
-      const gewollt = Promise.all([vorgangAnfrage, entwurfAnfrage]).then(
-        ([v, e]) => !v?.verworfen && !e?.vorhanden,
-        () => false,
-      );
-      const vorgelesen = dokAnfrage.then((dok) => lesen.einlesen(dok, () => {}, { gewollt }));
+      const vorgelesen = dokAnfrage.then((dok) => lesen.einlesen(dok, () => {}));
       vorgelesen.catch(() => {});
-      const [, entwurf] = await Promise.all([vorgangAnfrage, entwurfAnfrage]);
-      if (entwurf?.vorhanden) throw new Error('Entwurf schon vorhanden');
-      const t2 = performance.now();
       // The page keeps the original open for its document view: it is
       // closed after the round, not before the page model is handed over.
-      let t3, t4;
+      let t2, t3;
       try {
         const modell = await vorgelesen;
-        t3 = performance.now();
+        t2 = performance.now();
         const neu = await api.rufe('ErkennungSpeichern', id, modell, false);
         if (!neu?.daten) throw new Error('kein Entwurf');
         // The answer carries the case as it stands after the run; the page
         // asks for it only where it does not.
         if (!neu.vorgang) await api.rufe('VorgangLaden', id);
-        t4 = performance.now();
+        t3 = performance.now();
       } finally {
         await (await dokAnfrage.catch(() => null))?.destroy();
       }
-      return { ganz: t4 - t0, import: t1 - t0 + (t2 - t1), seitenmodell: t3 - t2, erkennung: t4 - t3 };
+      return { ganz: t3 - t0, import: t1 - t0, seitenmodell: t2 - t1, erkennung: t3 - t2 };
     });
   // The floor of a round is the median of five runs: a single run of the
   // program (a process start) spreads by half its time and more, which

@@ -84,6 +84,18 @@ const VERDECKT_INHALT = [
   'q /X2 Do Q',
 ].join('\n');
 
+const FORMULAR = {
+  inhalt: 'BT /F1 10 Tf 60 700 Td (Rechnungsnummer) Tj ET BT /F1 10 Tf 60 680 Td (Summe brutto) Tj ET ' +
+    'BT /F1 10 Tf 60 660 Td (Kunde) Tj ET BT /F1 10 Tf 60 640 Td (Vermerk) Tj ET',
+  felder: [
+    { rect: [198, 696, 320, 710], wert: 'RE-2024-17', anzeige: 'RE-2024-17' },
+    // A format action stores the plain number and shows it formatted.
+    { rect: [300, 676, 400, 690], wert: '1234.5', anzeige: '1.234,50 EUR', rechts: true },
+    // Without an appearance the viewer shows the value.
+    { rect: [198, 656, 400, 670], wert: 'Gasthof Krone' },
+    { rect: [198, 636, 400, 650], wert: 'intern', anzeige: 'intern', versteckt: true },
+  ],
+};
 const originale = new Map([
   ['rechnung', RECHNUNG],
   ['anhaenge', ANHAENGE],
@@ -115,18 +127,9 @@ const originale = new Map([
   ['erzeuger', inhaltPdf({ inhalt: ERZEUGER_INHALT })],
   ['verdeckt', inhaltPdf({ inhalt: VERDECKT_INHALT })],
   ['ocr-schicht', inhaltPdf({ inhalt: 'BT 3 Tr /F1 10 Tf 60 700 Td (Nur der Text einer Texterkennung) Tj ET' })],
-  ['formular', formularPdf({
-    inhalt: 'BT /F1 10 Tf 60 700 Td (Rechnungsnummer) Tj ET BT /F1 10 Tf 60 680 Td (Summe brutto) Tj ET ' +
-      'BT /F1 10 Tf 60 660 Td (Kunde) Tj ET BT /F1 10 Tf 60 640 Td (Vermerk) Tj ET',
-    felder: [
-      { rect: [198, 696, 320, 710], wert: 'RE-2024-17', anzeige: 'RE-2024-17' },
-      // A format action stores the plain number and shows it formatted.
-      { rect: [300, 676, 400, 690], wert: '1234.5', anzeige: '1.234,50 EUR', rechts: true },
-      // Without an appearance the viewer shows the value.
-      { rect: [198, 656, 400, 670], wert: 'Gasthof Krone' },
-      { rect: [198, 636, 400, 650], wert: 'intern', anzeige: 'intern', versteckt: true },
-    ],
-  })],
+  ['formular', formularPdf(FORMULAR)],
+  // The form as the seventh page, read by a text worker's copy.
+  ['formular-hinten', formularPdf({ ...FORMULAR, seitenDavor: 6 })],
   ['seite-fehlt', textPdf({ fehlendeSeite: true, seiten: [[{ x: 50, y: 100, text: 'Die erste Seite ist lesbar, die zweite fehlt.' }]] })],
   ['kaputt', new Uint8Array(Buffer.from('%PDF-1.7\n1 0 obj\n<< /Type /Catalog /Pages 9 0 R'))],
   ['null-bytes', new Uint8Array(0)],
@@ -303,15 +306,19 @@ test('Textschicht, die nicht zeigt, was die Seite zeigt: die Seite wird per OCR 
   assert.ok(gut.modell.seiten.every((s) => s.quelle === 'text' && !('grund' in s)));
 });
 
-test('Formular: die Werte der Textfelder stehen in ihren Zeilen, wie die Felder sie zeigen', async () => {
+test('Formular: die Werte der Textfelder stehen in ihren Zeilen, wie die Felder sie zeigen, auch auf einer späten Seite', async () => {
   const { modell, fehler } = await seitenmodellLesen(seite, 'formular');
   assert.equal(fehler, undefined);
-  assert.deepEqual(
-    modell.seiten[0].zeilen.map((z) => z.teile.map((t) => t.text)),
-    [['Rechnungsnummer', 'RE-2024-17'], ['Summe brutto', '1.234,50 EUR'], ['Kunde', 'Gasthof Krone'], ['Vermerk']],
-  );
+  const formular = [['Rechnungsnummer', 'RE-2024-17'], ['Summe brutto', '1.234,50 EUR'], ['Kunde', 'Gasthof Krone'], ['Vermerk']];
+  assert.deepEqual(modell.seiten[0].zeilen.map((z) => z.teile.map((t) => t.text)), formular);
   const [nummer] = modell.seiten[0].zeilen[0].teile.slice(1);
   assert.equal(nummer.x, 200);
+  const hinten = await seitenmodellLesen(seite, 'formular-hinten');
+  assert.equal(hinten.fehler, undefined);
+  assert.deepEqual(
+    hinten.modell.seiten.map((s) => s.zeilen.map((z) => z.teile.map((t) => t.text))),
+    [...Array.from({ length: 6 }, (_, i) => [[`Seite ${i + 1} vor dem Formular`]]), formular],
+  );
 });
 
 test('Bildseiten: OCR mit Konfidenzen findet Nummer, Datum und Bruttobetrag', { timeout: 120_000 }, async () => {

@@ -47,8 +47,11 @@ test('OCR-Entscheidung an der Grenze von 25 sichtbaren Zeichen', () => {
   assert.equal(brauchtOcr(zeilenMit(24)), true);
   assert.equal(brauchtOcr(zeilenMit(25)), false);
   assert.equal(brauchtOcr([]), true);
-  // Characters outside the basic plane count once.
+  // Characters outside the basic plane count once; a surrogate without its
+  // other half is unreadable, whichever came first.
   assert.equal(textzeichen([{ teile: [{ text: '€ 𝟙 ä' }] }]), 3);
+  assert.equal(textzeichen([{ teile: [{ text: '\ud835 a\udfd9 \ud835\udfd9' }] }]), 2);
+  assert.equal(textzeichen([{ teile: [{ text: '𝟙\ud835' }] }]), 1);
   // What a font without a readable mapping leaves does not count, nor do
   // letters of another script.
   assert.equal(textzeichen([{ teile: [{ text: '\u0003\u0004\ufffd\ue000\uf041 ab' }] }]), 2);

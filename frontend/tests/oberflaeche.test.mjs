@@ -274,14 +274,37 @@ test('Import über den Dateidialog: Archivliste, Fußzeile, Vorgangsdialog, Orig
   assert.equal(seiten, 1);
 
   // One new file through the overview opens its case.
+  const gerufen = [];
+  const rufZaehlen = (r) => {
+    const pfad = new URL(r.url()).pathname;
+    if (pfad.startsWith('/rufe/')) gerufen.push(pfad.slice('/rufe/'.length));
+  };
+  seite.on('request', rufZaehlen);
   await seite.evaluate(() => {
     location.hash = '#/neu';
   });
   await seite.getByRole('button', { name: 'PDF auswählen …' }).click();
   await seite.waitForFunction(() => /^#\/neu\?vorgang=3$/.test(location.hash));
   await meldungen(seite).filter({ hasText: '1 von 1 Datei neu archiviert.' }).waitFor();
-  // The case page recognises the new original and shows its cards.
+  // The case page recognises the new original and shows its cards. The case
+  // it has just imported has no draft: neither the draft nor the case is asked
+  // for before recognition, whose answer brings the case.
   await seite.locator('#pruef-zuordnung').waitFor({ timeout: 60_000 });
+  const bisErkannt = gerufen.splice(0);
+  assert.ok(bisErkannt.includes('ErkennungSpeichern'), bisErkannt.join(' '));
+  assert.deepEqual(bisErkannt.filter((n) => n === 'EntwurfLaden' || n === 'VorgangLaden'), []);
+  // Opened again, the case is loaded with its draft, and not recognised again.
+  await seite.evaluate(() => {
+    location.hash = '#/neu';
+  });
+  await seite.locator('#inhalt h1', { hasText: 'Neue Rechnung' }).waitFor();
+  await seite.evaluate(() => {
+    location.hash = '#/neu?vorgang=3';
+  });
+  await seite.locator('#pruef-zuordnung').waitFor();
+  seite.off('request', rufZaehlen);
+  assert.ok(gerufen.includes('EntwurfLaden'), gerufen.join(' '));
+  assert.ok(!gerufen.includes('ErkennungSpeichern'), gerufen.join(' '));
 });
 
 test('Ereignisse: Import aus dem überwachten Ordner erscheint als Meldung', async (t) => {

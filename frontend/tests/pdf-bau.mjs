@@ -127,14 +127,23 @@ export function inhaltPdf({ inhalt, breite = 595, hoehe = 842, drehung = 0, anno
  * with `anzeige` has an appearance showing that text (at 10 points, flush
  * right with `rechts`), one without has only its value.
  */
-export function formularPdf({ inhalt, felder }) {
+export function formularPdf({ inhalt, felder, seitenDavor = 0 }) {
   const objekte = [
     '',
-    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+    '',
     '',
     { dict: '', daten: Buffer.from(inhalt, 'latin1') },
     '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>',
   ];
+  // Pages of text alone before the form's page.
+  const kinder = [];
+  for (let i = 1; i <= seitenDavor; i++) {
+    objekte.push({ dict: '', daten: Buffer.from(`BT /F1 10 Tf 60 700 Td (Seite ${i} vor dem Formular) Tj ET`, 'latin1') });
+    objekte.push(`<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents ${objekte.length} 0 R /Resources << /Font << /F1 5 0 R >> >> >>`);
+    kinder.push(`${objekte.length} 0 R`);
+  }
+  kinder.push('3 0 R');
+  objekte[1] = `<< /Type /Pages /Kids [${kinder.join(' ')}] /Count ${kinder.length} >>`;
   const widgets = [];
   for (const f of felder) {
     const [x1, y1, x2, y2] = f.rect;

@@ -119,6 +119,15 @@ export function anhaengeMoeglich(bytes) {
 }
 
 /**
+ * Whether a PDF's pages can have annotations, form fields among them: a page
+ * with an /Annots entry, or an object stream that could hide one. A page of
+ * a file without either has none to list.
+ */
+export function annotationenMoeglich(bytes) {
+  return enthaelt(bytes, '/Annots') || enthaelt(bytes, '/ObjStm');
+}
+
+/**
  * Whether the renderer may decode the attachments of a PDF: true when the
  * file cannot hold any (no /Filespec dictionary with an embedded file and no
  * object stream that could hide one) or when its streams together decode

@@ -39,14 +39,29 @@ export function zeichenBefund(zeilen) {
   for (const z of zeilen ?? []) {
     for (const t of z.teile ?? []) {
       const text = typeof t.text === 'string' ? t.text : '';
-      for (const zeichen of text) {
-        if (/\s/u.test(zeichen)) continue;
-        if (UNLESBAR.test(zeichen)) b.unlesbar++;
-        else if (FREMD.test(zeichen)) b.fremd++;
+      for (let i = 0; i < text.length; i++) {
+        const c = text.charCodeAt(i);
+        let art;
+        // A pair of surrogates is one character beyond the first plane:
+        // judged as a whole, and never kept (see ARTEN).
+        if (c >= 0xd800 && c <= 0xdbff && i + 1 < text.length) {
+          const d = text.charCodeAt(i + 1);
+          if (d >= 0xdc00 && d <= 0xdfff) {
+            art = zeichenArt(text.slice(i, i + 2));
+            i++;
+          }
+        }
+        if (art === undefined) {
+          art = ARTEN[c];
+          if (art === 0) art = ARTEN[c] = zeichenArt(text[i]);
+        }
+        if (art === LEER) continue;
+        if (art === UNLESBAR_ART) b.unlesbar++;
+        else if (art === FREMD_ART) b.fremd++;
         else {
           b.lesbar++;
-          if (BUCHSTABE.test(zeichen)) b.buchstaben++;
-          else if (/\p{N}/u.test(zeichen)) b.ziffern++;
+          if (art === BUCHSTABE_ART) b.buchstaben++;
+          else if (art === ZIFFER_ART) b.ziffern++;
         }
       }
       for (const m of text.matchAll(EINZELNE_ZEICHEN)) if (m[1] === undefined) b.zeichen++;
@@ -59,6 +74,28 @@ export function zeichenBefund(zeilen) {
     }
   }
   return b;
+}
+
+// What a character is to `zeichenBefund`, by the tests above: white space,
+// unreadable, of another script, or readable as a letter, a digit or
+// another mark. Every page's text is judged character by character, so the
+// answer for each character of the first plane is kept in ARTEN once found
+// (0: not yet).
+const LEER = 1;
+const UNLESBAR_ART = 2;
+const FREMD_ART = 3;
+const BUCHSTABE_ART = 4;
+const ZIFFER_ART = 5;
+const ANDERES_ART = 6;
+const ARTEN = new Uint8Array(0x10000);
+
+function zeichenArt(zeichen) {
+  if (/\s/u.test(zeichen)) return LEER;
+  if (UNLESBAR.test(zeichen)) return UNLESBAR_ART;
+  if (FREMD.test(zeichen)) return FREMD_ART;
+  if (BUCHSTABE.test(zeichen)) return BUCHSTABE_ART;
+  if (/\p{N}/u.test(zeichen)) return ZIFFER_ART;
+  return ANDERES_ART;
 }
 
 // Marks that are neither letter, digit nor white space, but for runs of

@@ -34,15 +34,16 @@ export function rendererLaden() {
 // The renderer's workers, each kept for the whole run: starting one costs
 // about a tenth of a second, opening a document on a running one a few
 // milliseconds. Worker 0 opens every document; the others draw pages for OCR
-// beside it (see `ocrZeichner`), and one, TEXT_ARBEITER, reads the text
-// layers of a document's further pages while worker 0 lists their drawing
-// (see `einlesen`). Documents are opened and destroyed on them; destroying a
+// beside it (see `ocrZeichner`), and TEXT_ARBEITER, with a second text
+// worker on a machine of enough cores, reads the text layers of a
+// document's further pages while worker 0 lists their drawing (see
+// `textKopien` in lesen.js). Documents are opened and destroyed on them; destroying a
 // document leaves its worker running. A worker that has ended (it failed to
 // start, or the page destroyed it) is replaced by a new one on the next
 // opening.
 const pdfArbeiter = new Map();
 
-/** The worker that reads text layers beside worker 0. */
+/** The (first) worker that reads text layers beside worker 0. */
 export const TEXT_ARBEITER = 'text';
 
 function arbeiter(pdfjs, nr = 0) {

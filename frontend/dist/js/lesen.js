@@ -6,7 +6,7 @@
 // lesen-streifen, the attachments in lesen-anhaenge); this module runs a
 // reading and is what the screens import.
 import { anhaengeLesen } from './lesen-anhaenge.js';
-import { aufwaermPdf } from './lesen-bytes.js';
+import { annotationenMoeglich, aufwaermPdf } from './lesen-bytes.js';
 import { nichtGewolltFehler, seitenfehler } from './lesen-fehler.js';
 import { sichtbarGelesen } from './lesen-laeufe.js';
 import { ocrStartHoeren, ocrStartText, ocrVorstarten } from './lesen-motoren.js';
@@ -27,7 +27,7 @@ export { STREIFEN_RENDERER, kopfLesen, streifenZeichnen } from './lesen-streifen
 
 // Pages whose text layer is asked for ahead of the page being read.
 const TEXT_VORAUS = 4;
-// Largest file whose text layers are read on a copy of their own (see `textKopie`), in bytes.
+// Largest file whose text layers are read on a copy of their own (see `textKopien`), in bytes.
 const TEXT_KOPIE_MAX = 16 * 1024 * 1024;
 
 let vorbereitung = null;
@@ -52,9 +52,9 @@ export function rendererVorbereiten() {
 // embedded font (one of the renderer's own) is read once, its letterhead
 // strip drawn and its text taken, and closed again. The page's own steps
 // from its text to lines run on it once as well, so that the first invoice
-// finds them compiled. Then the text worker (see `textKopie`) reads the
+// finds them compiled. Then the text workers (see `textKopien`) read the
 // same document's text once, so that the first document of several pages
-// finds it started and compiled too. It leaves nothing behind.
+// finds them started and compiled too. It leaves nothing behind.
 async function aufwaermen() {
   let dok = null;
   let schrift;
@@ -79,13 +79,18 @@ async function aufwaermen() {
 }
 
 async function textArbeiterAufwaermen(schrift) {
+  await Promise.all(textArbeiter().map((name) => textArbeiterAufwaermen1(schrift, name)));
+}
+
+async function textArbeiterAufwaermen1(schrift, name) {
   let kopie = null;
   try {
     const pdfjs = await rendererLaden();
-    const aufgabe = dokumentAufgabe(pdfjs, aufwaermPdf(schrift), TEXT_ARBEITER);
+    const aufgabe = dokumentAufgabe(pdfjs, aufwaermPdf(schrift), name);
     aufgabe.promise.catch(() => aufgabe.destroy().catch(() => {}));
     kopie = await aufgabe.promise;
-    await (await kopie.getPage(1)).getTextContent();
+    const seite = await kopie.getPage(1);
+    await Promise.all([seite.getTextContent(), seite.getAnnotations({ intent: 'display' })]);
   } catch {
     // As above: the first document of several pages starts it itself.
   } finally {
@@ -136,49 +141,75 @@ function lesung(n, fortschritt, gewollt) {
   return l;
 }
 
-// A copy of document `dok` opened on the text worker (see TEXT_ARBEITER),
-// which reads the text layers of the pages after `ab` while worker 0 lists
-// what they draw: the two cost about the same, and one worker did them one
-// after the other. The pages up to `ab` are asked for at the start, before
-// the copy can be open, and read by worker 0. A file beyond TEXT_KOPIE_MAX
-// (scans, whose text layers are small beside their images) is not opened
-// twice, nor is one whose copy cannot be opened: the pages' text then comes
-// from the document itself. `schliessen` destroys the copy.
-function textKopie(pdfjs, dok, ab) {
-  const kopie = dok.getData().then(
-    async (bytes) => {
-      if (bytes.length > TEXT_KOPIE_MAX) return null;
-      const aufgabe = dokumentAufgabe(pdfjs, bytes, TEXT_ARBEITER);
+// The workers that read the text layers of a document's further pages beside
+// worker 0 (see `textKopien`): the first is TEXT_ARBEITER, started and warmed
+// with the renderer; a machine of at least TEXT_ZWEITER_AB cores gets a
+// second one, so that the text layers, which cost about half again what
+// worker 0's listing of the pages costs, no longer bound the reading.
+const TEXT_ZWEITER = 'text-2';
+const TEXT_ZWEITER_AB = 4;
+
+function textArbeiter() {
+  const kerne = Math.floor(Number(globalThis.navigator?.hardwareConcurrency));
+  return Number.isFinite(kerne) && kerne >= TEXT_ZWEITER_AB ? [TEXT_ARBEITER, TEXT_ZWEITER] : [TEXT_ARBEITER];
+}
+
+// Copies of document `dok`, one on each text worker (see `textArbeiter`),
+// which read the text layers and form fields of the pages after `ab`, the
+// pages shared out in turn, while worker 0 lists what they draw. The pages
+// up to `ab` are asked for at the start, before a copy can be open, and read
+// by worker 0. A file beyond TEXT_KOPIE_MAX (scans, whose text layers are
+// small beside their images) is not opened again, nor is one whose copy
+// cannot be opened: its pages then come from the document itself.
+// `schliessen` destroys the copies.
+function textKopien(pdfjs, dok, ab) {
+  const arbeiter = textArbeiter();
+  const daten = dok.getData().then(
+    (bytes) => (bytes.length > TEXT_KOPIE_MAX ? null : bytes),
+    () => null,
+  );
+  // Looked at before the bytes go to the workers (the last copy takes them).
+  const ohneFelder = daten.then((bytes) => bytes !== null && !annotationenMoeglich(bytes));
+  const kopien = arbeiter.map((name, i) =>
+    ohneFelder.then(async () => {
+      const bytes = await daten;
+      if (!bytes) return null;
+      // Each copy's bytes go to its worker; the last takes the original ones.
+      const aufgabe = dokumentAufgabe(pdfjs, i === arbeiter.length - 1 ? bytes : bytes.slice(), name);
       try {
         return await aufgabe.promise;
       } catch {
         aufgabe.destroy().catch(() => {});
         return null;
       }
-    },
-    () => null,
+    }),
   );
   return {
-    // The text layer of page `nr` (1-based; `seite` the promise of the
-    // document's own page). What the copy fails to read is read by the
-    // document itself, so that only a fault of the page costs it.
-    async inhalt(nr, seite) {
-      const k = nr > ab ? await kopie : null;
-      if (k) {
-        let kseite = null;
-        try {
-          kseite = await k.getPage(nr);
-          return await kseite.getTextContent();
-        } catch {
-          // Read below.
-        } finally {
-          kseite?.cleanup();
-        }
+    // The text layer and form fields of page `nr` (1-based), or null for a
+    // page the document reads itself: those up to `ab`, and those a copy
+    // failed to read, so that only a fault of the page costs it.
+    async lesen(nr) {
+      if (nr <= ab) return null;
+      const k = await kopien[(nr - ab - 1) % kopien.length];
+      if (!k) return null;
+      let kseite = null;
+      try {
+        kseite = await k.getPage(nr);
+        const [inhalt, felder] = await Promise.all([
+          kseite.getTextContent(),
+          // A file whose pages have no annotations is not asked for them,
+          // page by page; a broken annotation costs its fields, never the page.
+          (await ohneFelder) ? [] : kseite.getAnnotations({ intent: 'display' }).catch(() => []),
+        ]);
+        return { inhalt, felder };
+      } catch {
+        return null;
+      } finally {
+        kseite?.cleanup();
       }
-      return (await seite).getTextContent();
     },
     async schliessen() {
-      await (await kopie)?.destroy().catch(() => {});
+      await Promise.all(kopien.map(async (k) => (await k)?.destroy().catch(() => {})));
     },
   };
 }
@@ -188,20 +219,25 @@ function textKopie(pdfjs, dok, ab) {
 // reader sees from hidden text (without it, all of the text layer counts).
 // Page 1's operations and text runs come with the letterhead strip's drawing
 // (`kopf`, which fills `kopfListe`); the text layers come through `kopie`
-// when given (see `textKopie`).
+// when given (see `textKopien`).
 // `beiInhalt`, when given, is called with the text layer as soon as it is there.
 async function seitenText(pdfjs, dok, nr, kopf, kopfListe, kopie, beiInhalt = null) {
   const seiteAnfrage = dok.getPage(nr);
-  const inhaltAnfrage = kopie ? kopie.inhalt(nr, seiteAnfrage) : seiteAnfrage.then((s) => s.getTextContent());
-  inhaltAnfrage.catch(() => {});
-  if (beiInhalt) inhaltAnfrage.then(beiInhalt, () => {});
+  const ausKopie = kopie ? kopie.lesen(nr) : Promise.resolve(null);
+  ausKopie.catch(() => {});
   const seite = await seiteAnfrage;
   const operationenHolen = () =>
     seite.getOperatorList({ annotationMode: pdfjs.AnnotationMode.DISABLE }).catch(() => null);
-  const [inhalt, felder, operationen] = await Promise.all([
-    inhaltAnfrage,
+  const eigene = async () => {
+    const gelesen = await ausKopie;
+    if (gelesen) return [gelesen.inhalt, gelesen.felder];
     // A broken annotation costs its fields, never the page.
-    seite.getAnnotations({ intent: 'display' }).catch(() => []),
+    return Promise.all([seite.getTextContent(), seite.getAnnotations({ intent: 'display' }).catch(() => [])]);
+  };
+  const textAnfrage = eigene();
+  if (beiInhalt) textAnfrage.then(([inhalt]) => beiInhalt(inhalt), () => {});
+  const [[inhalt, felder], operationen] = await Promise.all([
+    textAnfrage,
     nr === 1 ? kopf.then(() => kopfListe.operationen ?? operationenHolen()) : operationenHolen(),
   ]);
   const laeufe = nr === 1 && operationen === kopfListe.operationen ? kopfListe.laeufe : undefined;
@@ -361,8 +397,8 @@ export async function einlesen(dok, fortschritt, { gewollt } = {}) {
   // lists them between the page's requests instead of after the last page.
   const anhaenge = anhaengeLesen(dok);
   // The pages asked for at the start are read before the copy is open (see
-  // `textKopie`): a document of no more pages than that has no use for it.
-  const kopie = n > TEXT_VORAUS + 1 ? textKopie(pdfjs, dok, TEXT_VORAUS + 1) : null;
+  // `textKopien`): a document of no more pages than that has no use for it.
+  const kopie = n > TEXT_VORAUS + 1 ? textKopien(pdfjs, dok, TEXT_VORAUS + 1) : null;
   const ocr = ocrSeiten(pdfjs, dok, l);
   // A first page whose text layer has fewer characters than a page read from
   // its text needs (MIN_TEXTZEICHEN; what a reader sees of it is no more) is

@@ -170,58 +170,71 @@ function neuerZustand(ziel, id) {
   return z;
 }
 
+// The case this page has just created by an import of its own (see
+// `frischImportiert`), until the next case page is shown.
+let frisch = null;
+
+/**
+ * Notes that case `id` was created just now by an import of this page (a
+ * new case, `neu` in the import's answer): when it is the next case shown,
+ * the page knows without asking that it has no draft and is not discarded.
+ */
+export function frischImportiert(id) {
+  frisch = Number(id);
+}
+
 /** Shows the case page of case `id` in `ziel`. */
 export async function zeigePruefung(ziel, id) {
   if (aktuell) await pruefungVerlassen();
   const z = neuerZustand(ziel, Number(id));
   aktuell = z;
+  const neu = frisch === z.id;
+  frisch = null;
   ersetzen(ziel, el('p', { class: 'leise' }, 'Vorgang wird geladen …'));
   try {
-    // The case, its draft and the original do not depend on one another, and
-    // every call is a round trip of its own: all three are asked for at once.
-    // The original is read for recognition or shown in the document view in
-    // either case; the draft is only looked at for a case that is not
-    // discarded. Nothing is shown before the case has answered.
-    // A case without a draft (a fresh import) is recognised at once: its page
-    // model is read as soon as the original is open, beside the two calls,
-    // and taken only when they confirm that recognition is due. Should a
-    // draft turn up, the reading stops at the next page and never starts OCR.
-    // The original, on whose reading recognition waits, is asked for first.
-    // The case comes with its draft, in the same call.
-    const dokAnfrage = originalDok(z);
-    const entwurfAnfrage = rufe('EntwurfLaden', z.id, true);
-    const vorgangAnfrage = entwurfAnfrage.then((a) => a?.vorgang);
-    vorgangAnfrage.catch(() => {});
-    entwurfAnfrage.catch(() => {});
-    const gewollt = Promise.all([vorgangAnfrage, entwurfAnfrage]).then(
-      ([v, e]) => !v?.verworfen && !e?.vorhanden,
-      () => false,
-    );
-    const vorgelesen = dokAnfrage.then((dok) => einlesen(dok, (f) => lesenMelden(z, f), { gewollt }));
-    vorgelesen.catch(() => {});
-    z.vorgang = await vorgangAnfrage;
-    if (!gilt(z)) return;
-    if (z.vorgang?.verworfen) {
-      dokFreigeben(z);
-      verworfenZeigen(z);
-      return;
-    }
-    rufe('EinstellungenLaden').then(
-      (e) => {
-        if (!gilt(z)) return;
-        z.xrStandard = (e?.ausgabe?.zugferdProfil || 'xrechnung') === 'xrechnung';
-      },
-      () => {},
-    );
-    const antwort = await entwurfAnfrage;
-    if (!gilt(z)) return;
-    if (!antwort?.vorhanden) {
-      await erkennen(z, false, vorgelesen);
+    if (neu) await frischErkennen(z);
+    else {
+      // The case, its draft and the original do not depend on one another, and
+      // every call is a round trip of its own: all three are asked for at once.
+      // The original is read for recognition or shown in the document view in
+      // either case; the draft is only looked at for a case that is not
+      // discarded. Nothing is shown before the case has answered.
+      // A case without a draft (one the watched folder took, say) is
+      // recognised at once: its page model is read as soon as the original
+      // is open, beside the call, and taken only when it confirms that
+      // recognition is due. Should a draft turn up, the reading stops at the
+      // next page and never starts OCR.
+      // The original, on whose reading recognition waits, is asked for first.
+      // The case comes with its draft, in the same call.
+      const dokAnfrage = originalDok(z);
+      const entwurfAnfrage = rufe('EntwurfLaden', z.id, true);
+      const vorgangAnfrage = entwurfAnfrage.then((a) => a?.vorgang);
+      vorgangAnfrage.catch(() => {});
+      entwurfAnfrage.catch(() => {});
+      const gewollt = Promise.all([vorgangAnfrage, entwurfAnfrage]).then(
+        ([v, e]) => !v?.verworfen && !e?.vorhanden,
+        () => false,
+      );
+      const vorgelesen = dokAnfrage.then((dok) => einlesen(dok, (f) => lesenMelden(z, f), { gewollt }));
+      vorgelesen.catch(() => {});
+      z.vorgang = await vorgangAnfrage;
       if (!gilt(z)) return;
-      await nachErkennung(z);
-    } else {
-      entwurfUebernehmen(z, antwort.entwurf, true);
-      await Promise.all([vorschlagLaden(z), teileLaden(z)]);
+      if (z.vorgang?.verworfen) {
+        dokFreigeben(z);
+        verworfenZeigen(z);
+        return;
+      }
+      einstellungenLaden(z);
+      const antwort = await entwurfAnfrage;
+      if (!gilt(z)) return;
+      if (!antwort?.vorhanden) {
+        await erkennen(z, false, vorgelesen);
+        if (!gilt(z)) return;
+        await nachErkennung(z);
+      } else {
+        entwurfUebernehmen(z, antwort.entwurf, true);
+        await Promise.all([vorschlagLaden(z), teileLaden(z)]);
+      }
     }
     if (!gilt(z)) return;
   } catch (e) {
@@ -231,6 +244,31 @@ export async function zeigePruefung(ziel, id) {
   }
   z.abmelden = ereignisAbonnieren('zelto:geprueft', (d) => geprueft(z, d));
   aufbauen(z);
+}
+
+// The output profile the release card starts from, from the settings.
+function einstellungenLaden(z) {
+  rufe('EinstellungenLaden').then(
+    (e) => {
+      if (!gilt(z)) return;
+      z.xrStandard = (e?.ausgabe?.zugferdProfil || 'xrechnung') === 'xrechnung';
+    },
+    () => {},
+  );
+}
+
+// A case the page has just imported (see `frischImportiert`) has no draft and
+// is not discarded: its original is read and recognised at once, without
+// loading the case or its draft first; recognition's answer brings the case
+// (see `nachErkennung`). Should a draft have come about meanwhile after
+// all, recognition keeps it and answers with it.
+async function frischErkennen(z) {
+  const vorgelesen = originalDok(z).then((dok) => einlesen(dok, (f) => lesenMelden(z, f)));
+  vorgelesen.catch(() => {});
+  einstellungenLaden(z);
+  await erkennen(z, false, vorgelesen);
+  if (!gilt(z)) return;
+  await nachErkennung(z);
 }
 
 // A discarded case shows no document: the original opened while the case

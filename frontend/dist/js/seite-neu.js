@@ -5,7 +5,7 @@ import { OHNE_DIALOG_IMPORT, dialogKnopf, ohneDateidialoge } from './dateidialog
 import { banner, el, ersetzen, status, symbol } from './dom.js';
 import { RICHTUNGEN, anzahl, betragMitWaehrung, datum, dokumentartText, vorgangStatus } from './logik.js';
 import { meldung } from './meldung.js';
-import { zeigePruefung } from './pruefansicht.js';
+import { frischImportiert, zeigePruefung } from './pruefansicht.js';
 import { positiveZahl } from './routen.js';
 import { ZEILEN_JE_SEITE, zeilenVorab } from './listenseite.js';
 import { importListe } from './seite-archiv.js';
@@ -26,6 +26,7 @@ export function importErgebnis(meldungen, oeffnen = true) {
   const neu = letzterImport.filter((m) => m.ok && m.neu).length;
   meldung(`${neu} von ${anzahl(letzterImport.length, 'Datei', 'Dateien')} neu archiviert.`, neu > 0 ? 'ok' : 'info');
   if (oeffnen && letzterImport.length === 1 && letzterImport[0].ok && letzterImport[0].vorgangId) {
+    if (letzterImport[0].neu) frischImportiert(letzterImport[0].vorgangId);
     location.hash = `#/neu?vorgang=${letzterImport[0].vorgangId}`;
     return true;
   }

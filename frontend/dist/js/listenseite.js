@@ -234,6 +234,10 @@ export function listenSeite(ziel, { titel, hilfe, unterzeile, knoepfe = [], vorS
     if (ganz && gilt()) fussZeile.textContent = fuss(vorab.ausListe(ganz));
   }
 
+  // The list is asked for before the page takes the place of the one shown
+  // before: taking a long page down and laying out the new head is done while
+  // the program answers, not before it is asked.
+  laden();
   ersetzen(
     ziel,
     el(
@@ -283,6 +287,5 @@ export function listenSeite(ziel, { titel, hilfe, unterzeile, knoepfe = [], vorS
     ),
     fussZeile,
   );
-  laden();
   return laden;
 }

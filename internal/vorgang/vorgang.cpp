@@ -303,7 +303,8 @@ Ergebnis<Listensumme> Dienst::Summen(std::string_view suche, std::string_view fi
   // Without a search the database sums, per currency, over the rows the
   // list would hold (the same joins, so the same rows). An amount is split
   // into its part above and below 10^12 cents, so that neither sum can
-  // overflow 64 bits however large the amounts; the currencies come in the
+  // overflow 64 bits however large the amounts (below nine million cases;
+  // beyond, SQLite fails the sum rather than wrap it); the currencies come in the
   // order the list meets their first known amount (the highest id first).
   auto zeilen = DB->Query(
       "SELECT v.waehrung, COUNT(*), SUM(v.brutto / 1000000000000), SUM(v.brutto % 1000000000000), "

@@ -110,6 +110,15 @@ test('Erst die Zeilen, die das Fenster zeigt, die übrigen der Seite nach dem Ze
     await malen();
     await alt;
     assert.deepEqual(zeilen(koerper).map((tr) => tr.textContent), ['Fall neu']);
+
+    // Rows taller by their make, as their table says: fewer of them fill the window.
+    gemacht.length = 0;
+    koerper = el('tbody', { 'data-zeilenhoehe': 2 * ZEILE_MINDESTHOEHE_PX });
+    const hoch = zeilenSeitenweise(koerper, liste, zaehlend, 7);
+    assert.deepEqual([zeilen(koerper).length, gemacht.length], [2, 2]);
+    await malen();
+    await hoch;
+    assert.equal(zeilen(koerper).length, 100);
   } finally {
     delete globalThis.innerHeight;
     delete globalThis.requestAnimationFrame;

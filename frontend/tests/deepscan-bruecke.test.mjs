@@ -61,8 +61,8 @@ const SEITEN = {
 };
 
 test('Einwilligung erst nach dem Haken, aufgebrauchtes Kontingent', async (t) => {
+  // Removed with the bridge, once the program has ended.
   const datenordner = await mkdtemp(join(tmpdir(), 'zelto-deepscan-'));
-  t.after(() => rm(datenordner, { recursive: true, force: true }));
   // An installation that has seen the first-start questions already.
   await mkdir(join(datenordner, 'Zelto'), { recursive: true, mode: 0o700 });
   await writeFile(join(datenordner, 'Zelto', 'installation.json'), JSON.stringify({
@@ -70,7 +70,7 @@ test('Einwilligung erst nach dem Haken, aufgebrauchtes Kontingent', async (t) =>
   }));
   const pdf = join(datenordner, 'beleg.pdf');
   await writeFile(pdf, '%PDF-1.4\n1 0 obj <<>> endobj\ntrailer <<>>\n%%EOF\n');
-  const { seite } = await seiteMitBruecke(t, browser, { datenordner, dialoge: [[pdf]], umgebung: { ZELTO_DIENST: basis } });
+  const { seite } = await seiteMitBruecke(t, browser, { datenordner, ordnerEntfernen: true, dialoge: [[pdf]], umgebung: { ZELTO_DIENST: basis } });
   const { wert } = brueckenAufrufe(seite);
   const [m] = await wert('PDFImportieren');
   assert.equal(m.ok, true, m.text);

@@ -110,6 +110,15 @@ test('Erst die Zeilen, die das Fenster zeigt, die übrigen der Seite nach dem Ze
     await malen();
     await alt;
     assert.deepEqual(zeilen(koerper).map((tr) => tr.textContent), ['Fall neu']);
+
+    // Rows taller by their make, as their table says: fewer of them fill the window.
+    gemacht.length = 0;
+    koerper = el('tbody', { 'data-zeilenhoehe': 2 * ZEILE_MINDESTHOEHE_PX });
+    const hoch = zeilenSeitenweise(koerper, liste, zaehlend, 7);
+    assert.deepEqual([zeilen(koerper).length, gemacht.length], [2, 2]);
+    await malen();
+    await hoch;
+    assert.equal(zeilen(koerper).length, 100);
   } finally {
     delete globalThis.innerHeight;
     delete globalThis.requestAnimationFrame;
@@ -167,17 +176,26 @@ test('Das Archiv mit vielen Vorgängen: erste Seite und Fuß, bevor die ganze Li
   const faelle = archivFaelle(150);
   const p = programm(faelle);
   p.halten((r) => r.name === 'VorgaengeListe' && !(r.argumente[2] > 0));
-  const ziel = el('div');
+  // The page shown before: still there when the first two calls go out.
+  const ziel = el('div', {}, el('p', {}, 'Vorige Seite'));
+  const senden = globalThis.webkit.messageHandlers.zelto.postMessage;
+  const vorigeDa = [];
+  globalThis.webkit.messageHandlers.zelto.postMessage = (n) => {
+    vorigeDa.push(ziel.textContent.includes('Vorige Seite'));
+    return senden(n);
+  };
   zeigeArchiv(ziel);
+  assert.equal(ziel.textContent.includes('Vorige Seite'), false);
   await warten();
   const koerper = ziel.nachTag('tbody')[0];
   const fuss = () => ziel.nachKlasse('tabellenfuss')[0].textContent;
-  // The first page and its footer, both asked for at once; the footer as the
-  // whole list gives it.
+  // The first page and its footer, both asked for at once, before the page
+  // before is taken down; the footer as the whole list gives it.
   assert.deepEqual(p.rufe.slice(0, 2).map((r) => [r.name, r.argumente]), [
     ['VorgaengeListe', ['', '', 101]],
     ['VorgaengeSummen', ['', '']],
   ]);
+  assert.deepEqual(vorigeDa.slice(0, 2), [true, true]);
   assert.equal(zeilen(koerper).length, 100);
   const aktiv = faelle.filter((v) => !v.verworfen);
   assert.equal(fuss(), fussText(summeAusListe(aktiv)));

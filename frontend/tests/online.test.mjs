@@ -44,6 +44,11 @@ let dienst;
 let dienstOrdner;
 let dienstBasis;
 
+// A step that never ends (a call never answered, an element awaited after it
+// went) fails its test after this time, and the test's bridge is ended, instead
+// of the run waiting for the runner's limit. A test takes seconds.
+const FRIST = { timeout: 120_000 };
+
 before(async () => {
   browser = await browserStarten();
   dienstOrdner = await mkdtemp(join(tmpdir(), 'zelto-dienst-'));
@@ -83,28 +88,33 @@ before(async () => {
   }
   assert.ok(port, 'Der Testdienst meldet sich nicht.');
   dienstBasis = `https://127.0.0.1:${port}`;
-});
+}, FRIST);
 
+// Each step whatever the one before did: a service left running would hold
+// the test process (and the output it shares) open.
 after(async () => {
-  await browser?.close();
-  dienst?.kill();
-  if (dienstOrdner) await rm(dienstOrdner, { recursive: true, force: true });
-});
+  dienst?.kill('SIGKILL');
+  try {
+    await browser?.close();
+  } finally {
+    if (dienstOrdner) await rm(dienstOrdner, { recursive: true, force: true });
+  }
+}, FRIST);
 
 const routen = (r) => writeFile(join(dienstOrdner, 'routen.json'), JSON.stringify(r));
 
 // A page on a bridge that calls itself 0.9.32; `zustand` is written as
-// "installation.json" before the program starts.
+// "installation.json" before the program starts. The data folder goes with
+// the bridge, once the program has ended.
 async function mitSeite(t, zustand) {
   const datenordner = await mkdtemp(join(tmpdir(), 'zelto-online-'));
-  t.after(() => rm(datenordner, { recursive: true, force: true }));
   if (zustand) {
     await mkdir(join(datenordner, 'Zelto'), { recursive: true, mode: 0o700 });
     await writeFile(join(datenordner, 'Zelto', 'installation.json'), JSON.stringify(zustand));
   }
   await rm(join(dienstOrdner, 'anfragen.jsonl'), { force: true });
   const umgebung = { ZELTO_TESTVERSION: '0.9.32', ZELTO_DIENST: dienstBasis, ZELTO_CA_DATEI: join(dienstOrdner, 'tls.crt') };
-  const r = await seiteMitBruecke(t, browser, { datenordner, umgebung });
+  const r = await seiteMitBruecke(t, browser, { datenordner, ordnerEntfernen: true, umgebung });
   return { ...r, datenordner };
 }
 
@@ -129,7 +139,7 @@ async function startAbfrage(seite) {
 
 const GESEHEN = { installation: '0f8fad5b-d9cb-469f-a165-70867728950e', einwilligung: 'nein', hinweisStand: '2026-10-09', neuigkeitenGesehen: '0.9.32' };
 
-test('Erster Start: Hinweis und Einwilligung, Escape lässt die Frage offen', async (t) => {
+test('Erster Start: Hinweis und Einwilligung, Escape lässt die Frage offen', FRIST, async (t) => {
   await routen({});
   const { seite, bruecke } = await mitSeite(t);
   const dialog = seite.getByRole('dialog', { name: 'Willkommen bei Zelto' });
@@ -175,7 +185,7 @@ const version = (aktuell, mehr = {}) => ({
   '/api/version.json': { body: JSON.stringify({ aktuell, download: `${dienstBasis}/download/zelto-${aktuell}`, ...mehr }) },
 });
 
-test('Banner: "Später" gilt für diese Version bis zum Neustart; eine gescheiterte Installation', async (t) => {
+test('Banner: "Später" gilt für diese Version bis zum Neustart; eine gescheiterte Installation', FRIST, async (t) => {
   // At start the service knows nothing newer: no offer.
   await routen(version('0.9.32'));
   const { seite } = await mitSeite(t, GESEHEN);
@@ -213,7 +223,7 @@ test('Banner: "Später" gilt für diese Version bis zum Neustart; eine gescheite
   await update.waitFor({ state: 'detached' });
 });
 
-test('Angebot beim Start: nicht automatisch mit Grund, Escape schließt nicht, überspringen', async (t) => {
+test('Angebot beim Start: nicht automatisch mit Grund, Escape schließt nicht, überspringen', FRIST, async (t) => {
   await routen(version('0.9.33'));
   const { seite } = await mitSeite(t, GESEHEN);
   const dialog = seite.getByRole('dialog', { name: 'Zelto 0.9.33 ist verfügbar' });
@@ -233,7 +243,7 @@ test('Angebot beim Start: nicht automatisch mit Grund, Escape schließt nicht, �
   });
 });
 
-test('Neuigkeiten seit 0.9.30: zwei Versionen, danach gesehen', async (t) => {
+test('Neuigkeiten seit 0.9.30: zwei Versionen, danach gesehen', FRIST, async (t) => {
   await routen({});
   const { seite } = await mitSeite(t, { ...GESEHEN, neuigkeitenGesehen: '0.9.30' });
   const dialog = seite.getByRole('dialog', { name: 'Was ist neu in Zelto 0.9.32?' });

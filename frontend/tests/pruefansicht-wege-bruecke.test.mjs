@@ -158,8 +158,8 @@ const ZEILEN = [
 ];
 
 test('Deep Scan, danach Zuordnung eines neuen Lieferanten; ein Rahmen ohne Text sagt es', { timeout: 180000 }, async (t) => {
+  // Removed with the bridge, once the program has ended.
   const datenordner = await mkdtemp(join(tmpdir(), 'zelto-wege-ds-'));
-  t.after(() => rm(datenordner, { recursive: true, force: true }));
   await mkdir(join(datenordner, 'Zelto'), { recursive: true, mode: 0o700 });
   await writeFile(join(datenordner, 'Zelto', 'installation.json'), JSON.stringify({
     installation: '0f8fad5b-d9cb-469f-a165-70867728950e', einwilligung: 'nein', hinweisStand: '2026-10-09', neuigkeitenGesehen: '0.9.32',
@@ -175,7 +175,7 @@ test('Deep Scan, danach Zuordnung eines neuen Lieferanten; ein Rahmen ohne Text 
   t.after(() => relais.kill());
   const pdf = join(datenordner, 'beleg.pdf');
   await writeFile(pdf, textPdf({ seiten: [ZEILEN] }));
-  const { seite } = await seiteMitBruecke(t, browser, { datenordner, dialoge: [[pdf]], umgebung: { ZELTO_DIENST: basis } });
+  const { seite } = await seiteMitBruecke(t, browser, { datenordner, ordnerEntfernen: true, dialoge: [[pdf]], umgebung: { ZELTO_DIENST: basis } });
   const { wert } = brueckenAufrufe(seite);
   const [m] = await wert('PDFImportieren');
   const id = m.vorgangId;

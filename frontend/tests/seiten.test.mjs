@@ -245,8 +245,8 @@ async function datenbankDatei(ordner) {
 }
 
 test('Rechtliches: Startprüfung, Herausgeber, Drittkomponenten; Datenbank wartet auf Sicherung', async (t) => {
+  // Removed with the last bridge, once the program has ended.
   const ordner = await mkdtemp(join(tmpdir(), 'zelto-e2e-recht-'));
-  t.after(() => rm(ordner, { recursive: true, force: true }));
   {
     const { seite, schliessen } = await mitSeite(t, { datenordner: ordner });
     await gehe(seite, '#/rechtliches');
@@ -272,7 +272,7 @@ test('Rechtliches: Startprüfung, Herausgeber, Drittkomponenten; Datenbank warte
   // The newest migration undone, as an older program left the file.
   execFileSync('sqlite3', [db, 'DROP TABLE vorlage; DELETE FROM schema_version WHERE version >= 12;']);
   const ziel = join(ordner, 'vor-der-umstellung.zelto-sicherung');
-  const { seite } = await mitSeite(t, { datenordner: ordner, dialoge: [ziel] });
+  const { seite } = await mitSeite(t, { datenordner: ordner, ordnerEntfernen: true, dialoge: [ziel] });
   await gehe(seite, '#/rechtliches');
   const zeile = seite.locator('#startpruefung .banner--fehler');
   await zeile.waitFor();
@@ -416,8 +416,8 @@ test('Datenexport: Abbruch still, Ergebnisdialog mit Zahlen und Prüfsumme', asy
 // the audit log records. The template is written into the data area's database
 // between two starts (learning needs a release).
 test('Absender-Vorlagen: Regeln, Kennungen, Ausschalten', async (t) => {
+  // Removed with the last bridge, once the program has ended.
   const ordner = await mkdtemp(join(tmpdir(), 'zelto-e2e-vorlagen-'));
-  t.after(() => rm(ordner, { recursive: true, force: true }));
   {
     const { schliessen } = await mitSeite(t, { datenordner: ordner });
     await schliessen();
@@ -433,7 +433,7 @@ test('Absender-Vorlagen: Regeln, Kennungen, Ausschalten', async (t) => {
       "'2026-03-01T10:00:00+01:00', '2026-03-05T10:00:00+01:00');",
   ]);
 
-  const { seite } = await mitSeite(t, { datenordner: ordner });
+  const { seite } = await mitSeite(t, { datenordner: ordner, ordnerEntfernen: true });
   await gehe(seite, '#/einstellungen?bereich=vorlagen');
   const block = seite.locator('section.vorlagen details.vorlage');
   await block.waitFor();

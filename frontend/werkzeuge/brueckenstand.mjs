@@ -9,12 +9,21 @@ import { join, resolve } from 'node:path';
 
 import { FRONTEND, browserLaeuft } from './pruefstand.mjs';
 
-// Bridges still running. A test that fails before it could end its bridge
-// must not leave it behind: a running child keeps the test process alive.
+// Bridges still running. A bridge holds neither the test process nor its
+// end: should its end be skipped (a test that failed before it could end it,
+// a hook before the end that failed, which skips the hooks after it), the
+// process ends once its tests are done and ends the bridge here, instead of
+// waiting for it until the runner's time limit.
 const laufende = new Set();
 process.on('exit', () => {
-  for (const kind of laufende) kind.kill('SIGKILL');
+  for (const kind of laufende) {
+    process.stderr.write(`Eine Brücke lief nach den Tests noch (Prozess ${kind.pid}) und wird beendet.\n`);
+    kind.kill('SIGKILL');
+  }
 });
+
+/** How long a bridge may take to end after SIGTERM before it is killed (ms). */
+export const ENDE_FRIST_MS = 30_000;
 
 /** The program: ZELTO_PROGRAMM, else the build folder's. */
 export function programmPfad() {
@@ -23,11 +32,17 @@ export function programmPfad() {
 
 /**
  * Starts the bridge. `dialoge`: the list of dialog answers; `umgebung`: more
- * environment variables for the program. Resolves with
+ * environment variables for the program; `datenordner`: the data folder
+ * (else a new one, removed at the end), removed at the end as well with
+ * `ordnerEntfernen`: only once the program has ended, which may still write
+ * to it until then. Resolves with
  * {adresse (with "#token=…"), basis, token, datenordner, ausgabe(), beenden()}.
+ * `beenden()` sends SIGTERM and fails, after killing the program, when it
+ * has not ended within `endeFrist` ms.
  */
-export async function brueckeStarten({ dialoge, datenordner, umgebung = {} } = {}) {
+export async function brueckeStarten({ dialoge, datenordner, umgebung = {}, ordnerEntfernen = !datenordner, endeFrist = ENDE_FRIST_MS } = {}) {
   const ordner = datenordner ?? (await mkdtemp(join(tmpdir(), 'zelto-e2e-')));
+  const entfernen = () => (ordnerEntfernen ? rm(ordner, { recursive: true, force: true }) : undefined);
   const argumente = ['--bruecke'];
   if (dialoge) {
     const skript = join(ordner, 'dialoge.json');
@@ -39,14 +54,34 @@ export async function brueckeStarten({ dialoge, datenordner, umgebung = {} } = {
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   laufende.add(kind);
-  kind.on('exit', () => laufende.delete(kind));
+  // Its end is watched from the start: an end before anyone waits for it is
+  // not missed.
+  const ende = new Promise((fertig) =>
+    kind.on('exit', (code, signal) => {
+      laufende.delete(kind);
+      fertig({ code, signal });
+    }),
+  );
+  for (const griff of [kind, kind.stdout, kind.stderr]) griff.unref();
+  // Whoever waits for the end keeps the process alive meanwhile.
+  const endeAbwarten = async () => {
+    kind.ref();
+    try {
+      return await ende;
+    } finally {
+      kind.unref();
+    }
+  };
   let protokoll = '';
   kind.stderr.on('data', (d) => {
     protokoll += d;
   });
   const adresse = await new Promise((fertig, fehler) => {
     let puffer = '';
-    const frist = setTimeout(() => fehler(new Error(`Die Brücke meldet sich nicht.\n${protokoll}`)), 20000);
+    const frist = setTimeout(() => {
+      kind.kill('SIGKILL');
+      fehler(new Error(`Die Brücke meldet sich nicht.\n${protokoll}`));
+    }, 20000);
     kind.stdout.on('data', (d) => {
       puffer += d;
       const m = /Zelto-Brücke: (http:\/\/127\.0\.0\.1:\d+\/#token=[0-9a-f]+)/.exec(puffer);
@@ -59,10 +94,13 @@ export async function brueckeStarten({ dialoge, datenordner, umgebung = {} } = {
       clearTimeout(frist);
       fehler(new Error(`Die Brücke endete mit ${code}.\n${protokoll}`));
     });
+  }).catch(async (e) => {
+    await endeAbwarten();
+    await entfernen();
+    throw e;
   });
   const url = new URL(adresse);
   const token = url.hash.replace('#token=', '');
-  const ende = new Promise((fertig) => kind.on('exit', (code, signal) => fertig({ code, signal })));
   return {
     adresse,
     basis: `${url.origin}/`,
@@ -72,8 +110,16 @@ export async function brueckeStarten({ dialoge, datenordner, umgebung = {} } = {
     ende,
     async beenden() {
       if (kind.exitCode === null && kind.signalCode === null) kind.kill('SIGTERM');
-      const r = await ende;
-      if (!datenordner) await rm(ordner, { recursive: true, force: true });
+      let frist;
+      const r = await Promise.race([ende, new Promise((fertig) => (frist = setTimeout(fertig, endeFrist, null)))]);
+      clearTimeout(frist);
+      if (!r) {
+        kind.kill('SIGKILL');
+        await endeAbwarten();
+        await entfernen();
+        throw new Error(`Die Brücke endete nicht binnen ${endeFrist / 1000} s nach SIGTERM und wurde getötet.\n${protokoll.slice(-4000)}`);
+      }
+      await entfernen();
       return r;
     },
   };

@@ -300,12 +300,23 @@ Ergebnis<Listensumme> Dienst::Summen(std::string_view suche, std::string_view fi
     for (const auto& v : *liste) zaehlen(v.Waehrung, v.Brutto);
     return s;
   }
-  // Without a search, the two columns the sums need from the rows the list
-  // would hold (the same joins, so the same rows), newest first.
-  auto zeilen = DB->Query("SELECT v.waehrung, v.brutto FROM vorgang v JOIN archiv_datei a ON a.id = v.original_id WHERE " +
-                          filterBedingung(filter) + " ORDER BY v.id DESC");
+  // Without a search the database sums, per currency, over the rows the
+  // list would hold (the same joins, so the same rows). An amount is split
+  // into its part above and below 10^12 cents, so that neither sum can
+  // overflow 64 bits however large the amounts (below nine million cases;
+  // beyond, SQLite fails the sum rather than wrap it); the currencies come in the
+  // order the list meets their first known amount (the highest id first).
+  auto zeilen = DB->Query(
+      "SELECT v.waehrung, COUNT(*), SUM(v.brutto / 1000000000000), SUM(v.brutto % 1000000000000), "
+      "MAX(CASE WHEN v.brutto IS NOT NULL THEN v.id END) AS erste "
+      "FROM vorgang v JOIN archiv_datei a ON a.id = v.original_id WHERE " +
+      filterBedingung(filter) + " GROUP BY v.waehrung ORDER BY erste DESC");
   if (!zeilen) return Fehlschlag(zeilen.error());
-  for (const auto& z : *zeilen) zaehlen(z.Text(0), z.GanzOderNull(1));
+  for (const auto& z : *zeilen) {
+    s.Anzahl += z.Ganz(1);
+    if (z.IstNull(4)) continue;
+    s.Brutto.push_back({z.Text(0), static_cast<__int128>(z.Ganz(2)) * 1000000000000 + z.Ganz(3)});
+  }
   return s;
 }
 

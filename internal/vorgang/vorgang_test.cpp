@@ -206,6 +206,12 @@ TEST_F(VorgangTest, ListeFilterUndSuche) {
   gross = ZuJson(*dienst.Summen("", "ausgang"))["brutto"][0]["cent"];
   EXPECT_TRUE(gross.is_number_float());
   EXPECT_DOUBLE_EQ(gross.get<double>(), 2 * 9223372036854775807.0);
+  // Nor below: the lowest amount twice, and the highest beside a small negative one exactly.
+  sql("UPDATE vorgang SET brutto = -9223372036854775807 - 1 WHERE id IN (1, 4)");
+  gross = ZuJson(*dienst.Summen("", "ausgang"))["brutto"][0]["cent"];
+  EXPECT_DOUBLE_EQ(gross.get<double>(), -2 * 9223372036854775808.0);
+  sql("UPDATE vorgang SET brutto = CASE id WHEN 1 THEN 9223372036854775807 ELSE -100 END WHERE id IN (1, 4)");
+  EXPECT_EQ(ZuJson(*dienst.Summen("", "ausgang"))["brutto"][0]["cent"], 9223372036854775707);
 }
 
 TEST_F(VorgangTest, VerwerfenUndWiederaufnehmen) {

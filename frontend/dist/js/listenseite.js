@@ -11,7 +11,11 @@ export const SUCH_VERZOEGERUNG_MS = 200;
 /** Rows drawn at once: a long list shows this many and a button for the next. */
 export const ZEILEN_JE_SEITE = 100;
 
-/** The least height of a row (px): how many rows the window shows at most. */
+/**
+ * The least height of a row (px): how many rows the window shows at most. A
+ * table whose rows are taller by their make says its own least height in
+ * the attribute "data-zeilenhoehe" of its body.
+ */
 export const ZEILE_MINDESTHOEHE_PX = 32;
 
 /**
@@ -58,7 +62,8 @@ function zeilenImBild(n, koerper) {
   if (!(hoehe > 0)) return n;
   const oben = koerper?.isConnected ? koerper.getBoundingClientRect?.().top : undefined;
   const frei = Number.isFinite(oben) ? hoehe - Math.max(0, oben) : hoehe;
-  return Math.min(n, Math.max(1, Math.ceil(frei / ZEILE_MINDESTHOEHE_PX)));
+  const zeile = Number(koerper?.getAttribute?.('data-zeilenhoehe')) || ZEILE_MINDESTHOEHE_PX;
+  return Math.min(n, Math.max(1, Math.ceil(frei / zeile)));
 }
 
 // Whether `zeile` still stands in `koerper` (not replaced by a newer answer).
@@ -161,7 +166,8 @@ function seitenweise(koerper, liste, zeile, spalten, jeSeite, gezeigt) {
  * search text `suche` and the chosen filter `auswahl` and keeps them while
  * the program runs; `optionen` are the filter buttons under the name
  * `gruppe`), `tabelle` ({klasse, titel: the caption for screen readers,
- * spalten: [text | {text, klasse}]}), `holen` ((stand) → promise of the
+ * spalten: [text | {text, klasse}], zeilenhoehe: the rows' least height in
+ * px where it is above ZEILE_MINDESTHOEHE_PX}), `holen` ((stand) → promise of the
  * records), `zeile` (record → <tr>), `leer` ((stand) → the text when there
  * are none), `fuss` (records → the footer's text). Returns `laden`, which
  * asks for the list again.
@@ -177,7 +183,7 @@ function seitenweise(koerper, liste, zeile, spalten, jeSeite, gezeigt) {
  */
 export function listenSeite(ziel, { titel, hilfe, unterzeile, knoepfe = [], vorSuche = [], suche, tabelle, holen, zeile, leer, fuss, vorab = null }) {
   const { stand } = suche;
-  const koerper = el('tbody');
+  const koerper = el('tbody', tabelle.zeilenhoehe ? { 'data-zeilenhoehe': tabelle.zeilenhoehe } : {});
   const fussZeile = el('p', { class: 'tabellenfuss', role: 'status' });
   const spalten = tabelle.spalten.length;
   let anfrage = 0;
@@ -234,6 +240,10 @@ export function listenSeite(ziel, { titel, hilfe, unterzeile, knoepfe = [], vorS
     if (ganz && gilt()) fussZeile.textContent = fuss(vorab.ausListe(ganz));
   }
 
+  // The list is asked for before the page takes the place of the one shown
+  // before: taking a long page down and laying out the new head is done while
+  // the program answers, not before it is asked.
+  laden();
   ersetzen(
     ziel,
     el(
@@ -283,6 +293,5 @@ export function listenSeite(ziel, { titel, hilfe, unterzeile, knoepfe = [], vorS
     ),
     fussZeile,
   );
-  laden();
   return laden;
 }

@@ -33,6 +33,14 @@ export const FILTER = [
   { wert: 'verworfen', text: 'Verworfen' },
 ];
 
+// The least height of an archive row (px): the name's line (15 px type,
+// line height 1.5) and the line below it, within the cell's padding (7.5 px
+// above and below at the least, in a narrow window): 40.4 px where the line
+// below is empty (no seal, no file name), about 60 px with the seal every
+// archived original has. Of the first page only the rows the window shows
+// are drawn before the first paint.
+const ZEILE_MINDESTHOEHE_PX = 40;
+
 // Kept while the program runs (`auswahl` the filter).
 const stand = { suche: '', auswahl: '' };
 // The list reload of the archive page while it is shown.
@@ -266,6 +274,7 @@ export function zeigeArchiv(ziel) {
       klasse: 'tabelle archiv-tabelle',
       titel: 'Vorgänge im Archiv',
       spalten: ['Importiert', 'Rechnungsnr.', 'Partnernr.', 'Partner · Datei', ...['Netto', 'Steuer', 'Brutto'].map((text) => ({ text, klasse: 'zahl' })), 'Status'],
+      zeilenhoehe: ZEILE_MINDESTHOEHE_PX,
     },
     // The newest page first, its footer from the sums: a long archive draws as fast as a short one.
     holen: ({ suche, auswahl }, hoechstens) => api.vorgaengeListe(suche, auswahl, hoechstens),

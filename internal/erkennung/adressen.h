@@ -159,6 +159,12 @@ void rollenTauschen(leser& l);
 // label naming either: the issuer by the footer or an identifier under its
 // block, else the first in reading order, in doubt (parteienpaar.cpp).
 void paarUnterTitel(leser& l, int kopfgrenze);
+// Whether `voll` names the legal person behind the brand, institution or
+// short form `kurz`: its letters, a word of it or its abbreviation spelt out.
+bool nenntRechtsperson(std::string_view voll, std::string_view kurz);
+// The imprint's name proposed as the seller where it names the legal person
+// behind another reader's seller (briefkopf.cpp).
+void impressumVorschlagen(leser& l);
 // A self-billed credit note is issued by the buyer: the parties read by their
 // places change roles; while the kind is in doubt they stay in doubt.
 void selbstabrechnung(leser& l);

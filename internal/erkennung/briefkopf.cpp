@@ -475,6 +475,79 @@ bool domainMarke(std::string_view marke, std::string_view wort) {
 
 }  // namespace
 
+// A brand, an institution or a short form ("Lebensfreude", "Stadtmuseum
+// Wehrheim", "MLO") is named in full by its legal person's name where that
+// holds its letters ("Pflegedienst Lebensfreude Sabine Korff"), shares a word
+// of four or more letters with it ("Stadt Wehrheim", also as a web address:
+// "beispielde") or spells out an abbreviation in capitals, every word of the
+// name but its legal form giving letters to it in order ("Maschinenleasing
+// Ostbayern GmbH").
+bool anschrift::nenntRechtsperson(std::string_view voll, std::string_view kurz) {
+  const std::string v = vergleichsform(voll), k = vergleichsform(kurz);
+  if (k.empty() || v == k) return false;
+  if (zeichenZahl(k) >= 4 && v.find(k) != std::string::npos) return true;
+  const std::string vollKlein = klein(einfach(voll)), kurzKlein = klein(einfach(kurz));
+  for (std::string_view w : woerter(std::string_view(kurzKlein))) {
+    while (!w.empty() && std::string_view(".,:;!?*").find(w.back()) != std::string_view::npos) w.remove_suffix(1);
+    if (zeichenZahl(w) < 4) continue;
+    for (std::string_view x : woerter(std::string_view(vollKlein))) {
+      if (x == w || domainMarke(w, x)) return true;
+    }
+  }
+  const std::string_view abk = trimmen(kurz);
+  if (abk.size() < 2 || abk.size() > 5 || !std::all_of(abk.begin(), abk.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
+    return false;
+  }
+  size_t genommen = 0;
+  for (std::string_view w : woerter(std::string_view(vollKlein))) {
+    if (rechtsformWort(w)) continue;
+    const size_t vorher = genommen;
+    if (genommen == 0 && w.front() != k.front()) return false;
+    for (char c : w) genommen += genommen < k.size() && c == k[genommen] ? 1 : 0;
+    if (genommen == vorher) return false;
+  }
+  return genommen == k.size();
+}
+
+// The imprint's name, the first field of the first page's footer that can be
+// a name, where that footer also prints a VAT id, a tax number or an IBAN:
+// proposed as the seller where it names the legal person behind another
+// reader's seller (the owner of a brand, the public body behind an
+// institution, the company behind its short form), for the choice to weigh.
+void anschrift::impressumVorschlagen(leser& l) {
+  const Muster& m = muster();
+  const int ersteSeite = l.zeilen.empty() ? 0 : l.zeilen.front().seite;
+  const zeile* fundzeile = nullptr;
+  rechnung::Beteiligter p;
+  bool belegt = false;
+  for (const zeile& z : l.zeilen) {
+    if (z.seite != ersteSeite || !(z.hoehe > 0 && z.y > 0.8 * z.hoehe)) continue;
+    belegt = belegt || suchen(m.ustIdNr, z.text) || suchen(m.steuernummer, z.text) || suchen(m.iban, z.text);
+    const std::string zelle = zellenDerZeile(z).front();
+    const auto felder = felderDesTeils(zelle, z.ocr);
+    const std::string name = felder.empty() ? std::string() : einfach(felder.front());
+    // A sentence ("… ist ein Angebot der") names nobody: a name ends with a capital word or its legal form.
+    const auto w = woerter(std::string_view(name));
+    std::string rest;
+    if (fundzeile || w.empty() || zeichenZahl(name) > 60 || name.find_first_of("0123456789:") != std::string::npos ||
+        !hatBuchstabe(name) || (kleinerBuchstabeAm(w.back(), 0) && !rechtsformWort(w.back())) || blockLabel(name, rest) ||
+        klein(name) == klein(einfach(l.daten.kaeufer.name))) {
+      continue;
+    }
+    fundzeile = &z;
+    p.name = name;
+  }
+  if (!fundzeile || !belegt ||
+      std::none_of(l.parteiKandidaten.begin(), l.parteiKandidaten.end(), [&](const parteiKandidat& k) {
+        return k.rolle == "verkaeufer" && nenntRechtsperson(p.name, k.partei.name);
+      })) {
+    return;
+  }
+  l.parteiSetzen("verkaeufer", fundzeile,
+                 {.regel = RegelRechtsname, .ort = Ort::Fusszeile, .erlaeuterung = "Der Name steht in der Fußzeile der Seite."},
+                 p);
+}
+
 void leser::rechtsnameDesVerkaeufers() {
   const Muster& m = muster();
   if (schreibweiseAusDruck(*this)) return;
@@ -853,8 +926,6 @@ void leser::briefkopfName(int kopfgrenze) {
     } else {
       continue;
     }
-    // A logo set letter by letter ("S C H R E I N E R E I") is one word.
-    if (auto dicht = gesperrtGelesen(text)) text = std::move(*dicht);
     bester = &z;
     besterIdx = i;
     name = std::move(text);

@@ -92,6 +92,7 @@ void leser::parteienLesen(int kopfgrenze) {
   briefkopfName(kopfgrenze);
   briefkopfBlock(kopfgrenze);
   nameUnterKundennummer(*this, kopfgrenze);
+  impressumVorschlagen(*this);
   verkaeuferWaehlen();
   kaeuferWaehlen();
   briefkopfStattKaeufer(*this);
@@ -197,7 +198,8 @@ void ersetzen(leser& l, std::string_view rolle, const parteiKandidat& gewaehlt, 
 // never its name: a block label read as a name, and the buyer's own name (the
 // window's address printed a second time in the head). A candidate weighs
 // one more where a page's footer (the imprint) prints the same name on
-// another line. The address read as the buyer's by its place stands for the
+// another line, and one more where it names the legal person behind another
+// candidate (the owner of a brand, the body behind an institution). The address read as the buyer's by its place stands for the
 // issuer too, as prints that set the window at the right put the letterhead
 // at the left: where the imprint names it and not a seller taken as a guess
 // (its letters as read), the two change roles.
@@ -211,7 +213,16 @@ void leser::verkaeuferWaehlen() {
   auto imFuss = [&](const parteiKandidat& k) {
     return woerter(k.partei.name).size() >= 2 && nameImFuss(zeilen, k.partei.name, k.z);
   };
-  const wahl w = parteiWaehlen(*this, "verkaeufer", abgelehnt, [&](const parteiKandidat& k) { return imFuss(k) ? 1 : 0; });
+  // The legal person weighs one more than the brand, institution or short
+  // form another reader took for the seller (without a legal form of its own).
+  auto rechtsperson = [&](const parteiKandidat& k) {
+    return std::any_of(parteiKandidaten.begin(), parteiKandidaten.end(), [&](const parteiKandidat& x) {
+      return x.rolle == "verkaeufer" && !abgelehnt(x.partei.name) && !passt(muster().rechtsform, x.partei.name) &&
+             nenntRechtsperson(k.partei.name, x.partei.name);
+    });
+  };
+  const wahl w = parteiWaehlen(*this, "verkaeufer", abgelehnt,
+                               [&](const parteiKandidat& k) { return (imFuss(k) ? 1 : 0) + (rechtsperson(k) ? 1 : 0); });
   if (w.gewaehlt && w.gewaehlt->partei.name != daten.verkaeufer.name) {
     const parteiKandidat gewaehlt = *w.gewaehlt;
     Nachweis n = gewaehlt.nachweis;

@@ -72,7 +72,7 @@ void leser::titelzeileLesen(int kopfgrenze) {
       static_cast<size_t>(std::clamp(std::min(kopfgrenze, TitelZeilen), 0, static_cast<int>(zeilen.size())));
   for (size_t i = 0; i < grenze; ++i) {
     const zeile& z = zeilen[i];
-    std::string text = gesperrtZusammen(einfach(z.text));  // the match's groups point into this text
+    std::string text = einfach(z.text);  // the match's groups point into this text
     // The title alone on its line and the number on the next ("Rechnung" over
     // "Nr. 2024-117 vom 05.03.2024").
     // A type code behind the title ("Rechnung (380)", "Rechnung Typ 380")
@@ -152,17 +152,17 @@ void leser::titelzeileLesen(int kopfgrenze) {
     // The title and number in the line's first part, the place and date or
     // other header cells beside it ("Rechnung RE-2024-031 | Leipzig, 02.04.2024").
     if (!t && z.teile.size() > 1) {
-      text = gesperrtZusammen(einfach(z.teile.front().Text));
+      text = einfach(z.teile.front().Text);
       t = titel(text);
     }
-    // The same spread over the line's first parts (a title set letter by
-    // letter, "Nr." and the number each a part), other cells behind them;
+    // The same spread over the line's first parts (the title, "Nr." and the
+    // number each a part), other cells behind them;
     // only with the number's label between title and number, as a title and
     // a number in cells of their own may be two columns of a row.
     for (size_t k = 2; !t && k < z.teile.size(); ++k) {
       std::string vorn;
       for (size_t p = 0; p < k; ++p) vorn += std::string(p > 0 ? " " : "") + std::string(trimmen(z.teile[p].Text));
-      text = gesperrtZusammen(einfach(vorn));
+      text = einfach(vorn);
       t = suchen(m.titelzeile, text);
     }
     if (!t) {
@@ -310,7 +310,7 @@ void leser::nummerUnterTitel(int kopfgrenze) {
       static_cast<size_t>(std::clamp(std::min(kopfgrenze, TitelZeilen), 0, static_cast<int>(zeilen.size())));
   for (size_t i = 0; i < grenze; ++i) {
     for (const Teil& titel : zeilen[i].teile) {
-      if (!suchen(muster().titelAllein, gesperrtZusammen(einfach(ohneUebersetzung(titel.Text))))) continue;
+      if (!suchen(muster().titelAllein, einfach(ohneUebersetzung(titel.Text)))) continue;
       const zeile* oben = &zeilen[i];
       for (size_t k = i + 1; k < zeilen.size() && dichtUnter(*oben, zeilen[k], oben == &zeilen[i] ? 4.0 : 2.5); ++k) {
         const zeile& z = zeilen[k];

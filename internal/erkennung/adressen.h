@@ -24,12 +24,9 @@ inline constexpr std::string_view RegelBriefkopfName = "partei.briefkopf_name";
 inline constexpr std::string_view RegelBriefkopfBlock = "partei.briefkopf_block";
 inline constexpr std::string_view RegelBerufStattName = "partei.beruf_statt_name";
 inline constexpr std::string_view RegelFensterRechts = "partei.fenster_rechts";
-inline constexpr std::string_view RegelNamensanfang = "partei.namensanfang";
 inline constexpr std::string_view RegelRechtsformFortsetzen = "partei.rechtsform_fortsetzen";
 inline constexpr std::string_view RegelRechtsname = "partei.rechtsname";
-inline constexpr std::string_view RegelSchreibweise = "partei.schreibweise";
 inline constexpr std::string_view RegelVertreten = "partei.vertreten";
-inline constexpr std::string_view RegelUnterKundennummer = "partei.unter_kundennummer";
 inline constexpr std::string_view RegelKaeuferMehrere = "partei.kaeufer_mehrere";
 
 // A seller guessed from the letterhead: its place names it, its role stays a guess.
@@ -168,16 +165,6 @@ void impressumVorschlagen(leser& l);
 // A self-billed credit note is issued by the buyer: the parties read by their
 // places change roles; while the kind is in doubt they stay in doubt.
 void selbstabrechnung(leser& l);
-// A name read as a legal form alone ("KG") is the last line of a name that
-// wrapped before it ("Muster GmbH & Co." over "KG"): the lines right
-// above at the same left edge, without digits, complete it; without them the
-// legal form names nobody and is dropped. Joined lines are "unsicher".
-void namensanfangZurRechtsform(leser& l, std::string_view rolle);
-// A head without an address window (a till receipt made out to a business
-// customer) names the buyer under its customer number: a name with a legal
-// form on the line right below the label, at the label's left edge. Only where
-// no reader found a buyer; the place alone names the role ("unsicher").
-void nameUnterKundennummer(leser& l, int kopfgrenze);
 // A name ending in "& Co." whose legal form's last word OCR parted from it:
 // the next piece of its line ("… GmbH & Co." | "KG wohnen · Küchen") or the
 // line right under it at the same left edge begins with "KG" (or "OHG",

@@ -1,8 +1,8 @@
 // The seller where the readers of the layout leave doubt: the legal name
 // against a brand or logo (footer, imprint, sender line), the principal an
 // invoice is issued for, the letterhead as a last resort; and the rules that
-// put a reading right afterwards (a name wrapped before its legal form, a
-// letterhead read as the buyer, a window at the right).
+// put a reading right afterwards (a legal form parted from its name, a
+// letterhead read as the buyer).
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -117,108 +117,6 @@ void rollenTauschen(leser& l) {
   for (const char* feld : {".name", ".anschrift"}) {
     tauschen(l.felder, feld);
     tauschen(l.nachweise, feld);
-  }
-}
-
-// A name read as a legal form alone ("KG") is the last line of a name that
-// wrapped before it ("Muster GmbH & Co." over "KG"): the lines right
-// above at the same left edge, without digits, complete it; without them the
-// legal form names nobody and is dropped. Joined lines are "unsicher".
-void namensanfangZurRechtsform(leser& l, std::string_view rolle) {
-  rechnung::Beteiligter& p = rolle == "verkaeufer" ? l.daten.verkaeufer : l.daten.kaeufer;
-  if (p.name.empty() || !nurRechtsform(p.name)) return;
-  const std::string pfad = std::string(rolle) + ".name";
-  const std::string gesucht = klein(einfach(p.name));
-  const int ersteSeite = l.zeilen.empty() ? 0 : l.zeilen.front().seite;
-  for (size_t i = 0; i < l.zeilen.size(); ++i) {
-    const zeile& z = l.zeilen[i];
-    if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.45 * z.hoehe)) break;
-    for (size_t n = 0; n < z.teile.size(); ++n) {
-      const Teil& teil = z.teile[n];
-      const std::string text = klein(einfach(teil.Text));
-      // The piece that begins with the legal form, alone or before the
-      // street of a return address that OCR parted from its name
-      // ("Beispiel GmbH & Co." | "KG- Hauptstraße 112 : 24103 Kiel"): the
-      // piece right before it on the line begins the name.
-      if (text != gesucht && n > 0 && text.starts_with(gesucht) && text.size() > gesucht.size() &&
-          std::string_view(" -:·»").find(text[gesucht.size()]) != std::string_view::npos) {
-        const Teil& vorher = z.teile[n - 1];
-        const std::string anfang = einfach(vorher.Text);
-        if (teil.X - vorher.X - vorher.B <= 3 * std::max(z.h, 8.0) && !anfang.empty() && !hatZiffer(anfang) &&
-            zeichenZahl(anfang) <= 60 && anfang.find(':') == std::string::npos && !nurRechtsform(anfang)) {
-          p.name = anfang + " " + einfach(p.name);
-          l.setzen(pfad,
-                   {.regel = RegelNamensanfang,
-                    .reparatur = Reparatur::Zusammengesetzt,
-                    .erlaeuterung = "Der Name steht in zwei Teilen der Zeile – bitte prüfen."},
-                   &z);
-          return;
-        }
-      }
-      if (text != gesucht) continue;
-      std::deque<std::string> name{einfach(teil.Text)};
-      const zeile* unten = &z;
-      for (size_t k = i; k-- > 0 && name.size() < 4;) {
-        const zeile& o = l.zeilen[k];
-        if (o.seite != z.seite || unten->y - o.y > 1.8 * std::max(o.h, unten->h)) break;
-        const Teil* darueber = nullptr;
-        for (const Teil& t : o.teile) {
-          if (std::abs(t.X - teil.X) <= 4) darueber = &t;
-        }
-        if (!darueber) continue;
-        const std::string text = einfach(darueber->Text);
-        if (text.empty() || hatZiffer(text) || zeichenZahl(text) > 60 || text.find(':') != std::string::npos ||
-            text.find(" · ") != std::string::npos || passt(muster().email, text)) {
-          break;
-        }
-        name.push_front(text);
-        unten = &o;
-        // The name begins with a word that is no legal form's.
-        if (!nurRechtsform(text)) break;
-      }
-      if (name.size() < 2 || nurRechtsform(name.front())) continue;
-      p.name = verbinden(std::vector<std::string>(name.begin(), name.end()), " ");
-      l.setzen(pfad,
-               {.regel = RegelNamensanfang,
-                .reparatur = Reparatur::Zusammengesetzt,
-                .erlaeuterung = "Der Name steht über mehrere Zeilen – bitte prüfen."},
-               &z);
-      return;
-    }
-  }
-  p.name.clear();
-  l.felder.erase(pfad);
-}
-
-void nameUnterKundennummer(leser& l, int kopfgrenze) {
-  if (!l.daten.kaeufer.name.empty()) return;
-  const Muster& m = muster();
-  const size_t ende = kopfEnde(kopfgrenze, l.zeilen.size());
-  for (size_t i = 0; i + 1 < ende; ++i) {
-    const zeile& z = l.zeilen[i];
-    const auto label = std::find_if(z.teile.begin(), z.teile.end(),
-                                    [&](const Teil& t) { return amAnfang(m.labelKundennummer, trimmen(t.Text)); });
-    if (label == z.teile.end()) continue;
-    const zeile& u = l.zeilen[i + 1];
-    if (u.seite != z.seite || u.teile.empty() || u.y - z.y > 1.6 * std::max(u.h, z.h) ||
-        std::abs(u.teile.front().X - label->X) > 3) {
-      return;
-    }
-    const std::string name = adressTeil(u);
-    std::string rest;
-    if (zeichenZahl(name) > 60 || hatZiffer(name) || name.find(':') != std::string::npos ||
-        !passt(m.rechtsform, name) || nurRechtsform(name) || blockLabel(name, rest) ||
-        klein(name) == klein(einfach(l.daten.verkaeufer.name))) {
-      return;
-    }
-    rechnung::Beteiligter p;
-    p.name = name;
-    l.parteiSetzen("kaeufer", &u,
-                   {.regel = RegelUnterKundennummer,
-                    .zweifel = Zweifel::Rolle,
-                    .erlaeuterung = "Der Name steht unter der Kundennummer – bitte prüfen, ob er der Käufer ist."},
-                   p);
-    return;
   }
 }
 
@@ -349,119 +247,13 @@ std::vector<std::string> zellenDerZeile(const zeile& z) {
 // or an IBAN.
 namespace {
 
-// A legal name set in capitals (a letterhead, a text print) whose spelling
-// another line of the document gives in upper and lower case, as the same
-// words ("MUSTER GMBH" and "Muster GmbH · Hauptstr. 1"): that spelling is the
-// name. A brand in capitals without a legal form is the legal name's rule's.
-// Answers whether the name was taken so.
-bool schreibweiseAusDruck(leser& l) {
-  const std::string name = einfach(l.daten.verkaeufer.name);
-  const std::string gesucht = klein(name);
-  if (name.empty() || name != gross(name) || gesucht == name || !passt(muster().rechtsform, name)) return false;
-  for (const zeile& z : l.zeilen) {
-    const std::string text = einfach(z.text);
-    const std::string k = klein(text);
-    if (k.size() != text.size()) continue;  // offsets must agree
-    for (size_t p = k.find(gesucht); p != std::string::npos; p = k.find(gesucht, p + 1)) {
-      const size_t e = p + gesucht.size();
-      if ((p > 0 && text[p - 1] != ' ') || (e < text.size() && text[e] != ' ')) continue;
-      // The whole name of a field, not the start of a longer one ("… GmbH & Co. KG").
-      const std::string_view danach = trimmen(std::string_view(text).substr(e));
-      if (!danach.empty() && !danach.starts_with("-") && !danach.starts_with("–") && !danach.starts_with("·") &&
-          !danach.starts_with("|") && !danach.starts_with("•") && !danach.starts_with(",")) {
-        continue;
-      }
-      const std::string gedruckt = text.substr(p, gesucht.size());
-      if (gedruckt == gross(gedruckt)) continue;
-      l.daten.verkaeufer.name = gedruckt;
-      // What named the party stays its evidence; only the spelling came from elsewhere.
-      l.nachtragen("verkaeufer.name", [&](Nachweis& n) {
-        n.regel = RegelSchreibweise;
-        n.erlaeuterung = Format("Gedruckt steht „%s“; die Schreibweise stammt von einer anderen Stelle des Dokuments.",
-                                name);
-      });
-      return true;
-    }
-  }
-  return false;
-}
-
-// The letters two readings of a name differ by (insertions, deletions and
-// exchanges), compared in lower case without blanks.
-size_t abstand(std::string_view a, std::string_view b) {
-  std::vector<size_t> zeile(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) zeile[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    size_t diagonal = zeile[0];
-    zeile[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j) {
-      const size_t oben = zeile[j];
-      zeile[j] = std::min({zeile[j] + 1, zeile[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = oben;
-    }
-  }
-  return zeile[b.size()];
-}
-
+// A name in lower case without blanks, for comparing two prints of it.
 std::string vergleichsform(std::string_view name) {
   std::string aus;
   for (char c : klein(einfach(name))) {
     if (c != ' ') aus += c;
   }
   return aus;
-}
-
-// A seller's name with its legal form that OCR garbled past reading (signs
-// no name carries inside it: "Norgstahl Hane: iischaft mbH", "Nordstahi
-// Hange! ischaft mbH") where the first page's footer prints one legal name
-// that differs from it by at most a third of its letters, begins with the
-// same three and ends with the same legal form: the footer's print is the
-// name, as the same name read twice. A repair of letters, never "sicher";
-// two such names in the footer leave the reading as it is. Answers whether
-// the name was taken so.
-bool fussnameStattOcrLesung(leser& l) {
-  constexpr std::string_view RegelFussname = "partei.fussname_ocr";
-  const Muster& m = muster();
-  if (l.zeilen.empty() || !l.zeilen.front().ocr) return false;
-  const std::string gelesen = einfach(l.daten.verkaeufer.name);
-  if (gelesen.empty() || !passt(m.rechtsform, gelesen) || gelesen.find_first_of("!|:;«»{}[]") == std::string::npos) {
-    return false;
-  }
-  const std::string a = vergleichsform(gelesen);
-  const auto lw = woerter(std::string_view(gelesen));
-  const std::string form = klein(lw.back());
-  const int ersteSeite = l.zeilen.front().seite;
-  std::optional<std::pair<std::string, const zeile*>> gefunden;
-  for (const zeile& z : l.zeilen) {
-    if (z.seite != ersteSeite || !(z.hoehe > 0 && z.y > 0.8 * z.hoehe)) continue;
-    for (const std::string& zelle : zellenDerZeile(z)) {
-      const auto felder = felderDesTeils(zelle, z.ocr);
-      if (felder.empty()) continue;
-      const std::string feld = einfach(felder.front());
-      if (feld.empty() || zeichenZahl(feld) > 60 || feld.find_first_of("0123456789:!|") != std::string::npos ||
-          !passt(m.rechtsform, feld)) {
-        continue;
-      }
-      const std::string b = vergleichsform(feld);
-      const auto fw = woerter(std::string_view(feld));
-      if (klein(fw.back()) != form || a.substr(0, 3) != b.substr(0, 3) ||
-          3 * abstand(a, b) > std::max(a.size(), b.size())) {
-        continue;
-      }
-      if (gefunden && klein(gefunden->first) != klein(feld)) return false;
-      gefunden.emplace(feld, &z);
-    }
-  }
-  if (!gefunden) return false;
-  l.daten.verkaeufer.name = gefunden->first;
-  l.setzen("verkaeufer.name",
-           {.regel = RegelFussname,
-            .ort = Ort::Fusszeile,
-            .reparatur = Reparatur::Zeichen,
-            .gedruckt = gelesen,
-            .erlaeuterung = Format("Gelesen wurde „%s“; der Name steht lesbar in der Fußzeile.", gelesen)},
-           gefunden->second);
-  return true;
 }
 
 // A brand printed as its web address, read without the dot ("beispielde"
@@ -550,8 +342,6 @@ void anschrift::impressumVorschlagen(leser& l) {
 
 void leser::rechtsnameDesVerkaeufers() {
   const Muster& m = muster();
-  if (schreibweiseAusDruck(*this)) return;
-  if (fussnameStattOcrLesung(*this)) return;
   // The seller read as the window's name (a return address OCR garbled past
   // reading) is no seller: the imprint names it, as below where no name was read.
   const bool wieKaeufer = !daten.verkaeufer.name.empty() &&

@@ -11,7 +11,6 @@
 #include "internal/erkennung/kopf.h"
 #include "internal/erkennung/leser.h"
 #include "internal/erkennung/tabelle.h"
-#include "internal/erkennung/tabellenmuster.h"
 
 namespace zelto::erkennung {
 
@@ -23,7 +22,6 @@ constexpr std::string_view RegelArtAnnahme = "art.annahme";
 constexpr std::string_view RegelNummerLabel = "nummer.label";
 constexpr std::string_view RegelNummerErsatz = "nummer.ersatz";
 constexpr std::string_view RegelDatumLabel = "datum.label";
-constexpr std::string_view RegelDatumNachNummer = "datum.nach_nummer";
 constexpr std::string_view RegelDatumStempel = "datum.stempel";
 constexpr std::string_view RegelLeistungLabel = "leistungsdatum.label";
 constexpr std::string_view RegelKopfLabel = "kopf.label";
@@ -489,9 +487,7 @@ void leser::kopfdaten(int kopfgrenze) {
     }
   };
 
-  const zeile* nummerZeile = nullptr;
   if (auto f = labelWert(m.labelNummer, kopfgrenze, nummerHinterLabel)) {
-    nummerZeile = f->z;
     kopfSetzen("nummer", f->wert, mitLabel(RegelNummerLabel, *f), f->z);
   }
   if (auto f = labelWert(m.labelDatum, kopfgrenze, datumAkzeptieren,
@@ -501,25 +497,12 @@ void leser::kopfdaten(int kopfgrenze) {
     kopfSetzen("datum", f->wert, mitLabel(RegelDatumLabel, *f), f->z);
   }
   titelzeileLesen(kopfgrenze);
-  // The date behind the labelled number ("Quittung Nr. Q-17 vom 05.03.2024").
-  if (nummerZeile && !stempelzeile(zeilen, *nummerZeile)) {
-    const std::string text = einfach(nummerZeile->text);
-    if (const size_t stelle = text.find(daten.nummer); stelle != std::string::npos) {
-      const std::string_view danach = trimmen(std::string_view(text).substr(stelle + daten.nummer.size()));
-      if (auto t = suchen(tabellenMuster().titelDatum, danach)) {
-        if (auto d = datumLesen(t->gruppe(1))) {
-          kopfSetzen("datum", *d, inFormel(RegelDatumNachNummer), nummerZeile);
-        }
-      }
-    }
-  }
   // Every reader proposes; a value is written only where none was before.
   nummerUnterTitel(kopfgrenze);
   nummerImSatz(kopfgrenze);
   nummerNebenAbsender(kopfgrenze);
   datumUnterNummer(kopfgrenze);
   ortUndDatum(kopfgrenze);
-  datumImOcrBlock(kopfgrenze);
   // A stamp's date only where the document names no other (a till receipt):
   // behind a date label, else a date beside a time of day ("12.03.2024 14:32").
   const Nachweis stempel = {

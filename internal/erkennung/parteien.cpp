@@ -79,7 +79,7 @@ std::optional<std::string> leser::labelVorhanden(const zeile& z) const {
 // Every reader of the parties proposes what it read, in the order of its
 // evidence: labelled columns, the window with the return address over it,
 // the address field, labelled blocks, the payee label, the letterhead, the
-// name under the customer number. The first proposal of a role is written
+// imprint's legal person. The first proposal of a role is written
 // for the readers that follow; one choice per role then weighs them all. The
 // rules after the choice complete or correct the name taken.
 void leser::parteienLesen(int kopfgrenze) {
@@ -91,17 +91,13 @@ void leser::parteienLesen(int kopfgrenze) {
   zahlungsempfaengerLesen(kopfgrenze);
   briefkopfName(kopfgrenze);
   briefkopfBlock(kopfgrenze);
-  nameUnterKundennummer(*this, kopfgrenze);
   impressumVorschlagen(*this);
   verkaeuferWaehlen();
   kaeuferWaehlen();
   briefkopfStattKaeufer(*this);
   paarUnterTitel(*this, kopfgrenze);
   berufStattName(*this);
-  for (const char* rolle : {"verkaeufer", "kaeufer"}) {
-    namensanfangZurRechtsform(*this, rolle);
-    rechtsformFortsetzen(*this, rolle);
-  }
+  for (const char* rolle : {"verkaeufer", "kaeufer"}) rechtsformFortsetzen(*this, rolle);
   rechtsnameDesVerkaeufers();
   selbstabrechnung(*this);
 }
@@ -199,10 +195,7 @@ void ersetzen(leser& l, std::string_view rolle, const parteiKandidat& gewaehlt, 
 // window's address printed a second time in the head). A candidate weighs
 // one more where a page's footer (the imprint) prints the same name on
 // another line, and one more where it names the legal person behind another
-// candidate (the owner of a brand, the body behind an institution). The address read as the buyer's by its place stands for the
-// issuer too, as prints that set the window at the right put the letterhead
-// at the left: where the imprint names it and not a seller taken as a guess
-// (its letters as read), the two change roles.
+// candidate (the owner of a brand, the body behind an institution).
 void leser::verkaeuferWaehlen() {
   if (daten.verkaeufer.name.empty()) return;
   const std::string kaeufer = klein(einfach(daten.kaeufer.name));
@@ -229,6 +222,10 @@ void leser::verkaeuferWaehlen() {
     n.wiederholt = n.wiederholt || imFuss(gewaehlt);
     ersetzen(*this, "verkaeufer", gewaehlt, n);
   }
+  // The address read as the buyer's by its place stands for the issuer too, as
+  // prints that set the window at the right put the letterhead at the left:
+  // where the imprint names it and not a seller taken as a guess (its letters
+  // as read), the two change roles.
   const auto status = felder.find("verkaeufer.name");
   const auto nachweis = nachweise.find("verkaeufer.name");
   const zeile* fuss = nameImFuss(zeilen, daten.kaeufer.name);

@@ -716,6 +716,8 @@ void leser::briefkopfName(int kopfgrenze) {
     } else {
       continue;
     }
+    // A logo set letter by letter ("S C H R E I N E R E I") is one word.
+    if (auto dicht = gesperrtGelesen(text)) text = std::move(*dicht);
     bester = &z;
     besterIdx = i;
     name = std::move(text);

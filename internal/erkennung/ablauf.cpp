@@ -46,7 +46,6 @@
 #include "internal/basis/format.h"
 #include "internal/erkennung/ablauf.h"
 #include "internal/erkennung/intern.h"
-#include "internal/erkennung/kopf.h"
 #include "internal/erkennung/leser.h"
 #include "internal/erkennung/luecken.h"
 #include "internal/erkennung/tabelle.h"
@@ -155,7 +154,6 @@ Ergebnis ausText(const std::vector<Seite>& seiten, std::vector<std::pair<std::st
     e.daten.dokumentart = std::string(rechnung::ArtRechnung);
     return e;
   }
-  gesperrtLesen(l.zeilen);
   ocrTabellenstricheEntfernen(l.zeilen);
   ocrUebertragAngleichen(l.zeilen);
   ocrSteuersatzBerichtigen(l.zeilen);

@@ -24,6 +24,7 @@ inline constexpr std::string_view RegelBriefkopfName = "partei.briefkopf_name";
 inline constexpr std::string_view RegelBriefkopfBlock = "partei.briefkopf_block";
 inline constexpr std::string_view RegelBerufStattName = "partei.beruf_statt_name";
 inline constexpr std::string_view RegelFensterRechts = "partei.fenster_rechts";
+inline constexpr std::string_view RegelNamensanfang = "partei.namensanfang";
 inline constexpr std::string_view RegelRechtsformFortsetzen = "partei.rechtsform_fortsetzen";
 inline constexpr std::string_view RegelRechtsname = "partei.rechtsname";
 inline constexpr std::string_view RegelVertreten = "partei.vertreten";
@@ -165,6 +166,11 @@ void impressumVorschlagen(leser& l);
 // A self-billed credit note is issued by the buyer: the parties read by their
 // places change roles; while the kind is in doubt they stay in doubt.
 void selbstabrechnung(leser& l);
+// A name read as a legal form alone ("KG") is the last line of a name that
+// wrapped before it ("Muster GmbH & Co." over "KG"): the lines right
+// above at the same left edge, without digits, complete it; without them the
+// legal form names nobody and is dropped. Joined lines are "unsicher".
+void namensanfangZurRechtsform(leser& l, std::string_view rolle);
 // A name ending in "& Co." whose legal form's last word OCR parted from it:
 // the next piece of its line ("… GmbH & Co." | "KG wohnen · Küchen") or the
 // line right under it at the same left edge begins with "KG" (or "OHG",

@@ -1,7 +1,7 @@
 // The seller where the readers of the layout leave doubt: the legal name
 // against a brand or logo (footer, imprint, sender line), the principal an
 // invoice is issued for, the letterhead as a last resort; and the rules that
-// put a reading right afterwards (a legal form parted from its name, a
+// put a reading right afterwards (a name wrapped before its legal form, a
 // letterhead read as the buyer).
 #include <algorithm>
 #include <cctype>
@@ -118,6 +118,76 @@ void rollenTauschen(leser& l) {
     tauschen(l.felder, feld);
     tauschen(l.nachweise, feld);
   }
+}
+
+// A name read as a legal form alone ("KG") is the last line of a name that
+// wrapped before it ("Muster GmbH & Co." over "KG"): the lines right
+// above at the same left edge, without digits, complete it; without them the
+// legal form names nobody and is dropped. Joined lines are "unsicher".
+void namensanfangZurRechtsform(leser& l, std::string_view rolle) {
+  rechnung::Beteiligter& p = rolle == "verkaeufer" ? l.daten.verkaeufer : l.daten.kaeufer;
+  if (p.name.empty() || !nurRechtsform(p.name)) return;
+  const std::string pfad = std::string(rolle) + ".name";
+  const std::string gesucht = klein(einfach(p.name));
+  const int ersteSeite = l.zeilen.empty() ? 0 : l.zeilen.front().seite;
+  for (size_t i = 0; i < l.zeilen.size(); ++i) {
+    const zeile& z = l.zeilen[i];
+    if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.45 * z.hoehe)) break;
+    for (size_t n = 0; n < z.teile.size(); ++n) {
+      const Teil& teil = z.teile[n];
+      const std::string text = klein(einfach(teil.Text));
+      // The piece that begins with the legal form, alone or before the
+      // street of a return address that OCR parted from its name
+      // ("Beispiel GmbH & Co." | "KG- Hauptstraße 112 : 24103 Kiel"): the
+      // piece right before it on the line begins the name.
+      if (text != gesucht && n > 0 && text.starts_with(gesucht) && text.size() > gesucht.size() &&
+          std::string_view(" -:·»").find(text[gesucht.size()]) != std::string_view::npos) {
+        const Teil& vorher = z.teile[n - 1];
+        const std::string anfang = einfach(vorher.Text);
+        if (teil.X - vorher.X - vorher.B <= 3 * std::max(z.h, 8.0) && !anfang.empty() && !hatZiffer(anfang) &&
+            zeichenZahl(anfang) <= 60 && anfang.find(':') == std::string::npos && !nurRechtsform(anfang)) {
+          p.name = anfang + " " + einfach(p.name);
+          l.setzen(pfad,
+                   {.regel = RegelNamensanfang,
+                    .reparatur = Reparatur::Zusammengesetzt,
+                    .erlaeuterung = "Der Name steht in zwei Teilen der Zeile – bitte prüfen."},
+                   &z);
+          return;
+        }
+      }
+      if (text != gesucht) continue;
+      std::deque<std::string> name{einfach(teil.Text)};
+      const zeile* unten = &z;
+      for (size_t k = i; k-- > 0 && name.size() < 4;) {
+        const zeile& o = l.zeilen[k];
+        if (o.seite != z.seite || unten->y - o.y > 1.8 * std::max(o.h, unten->h)) break;
+        const Teil* darueber = nullptr;
+        for (const Teil& t : o.teile) {
+          if (std::abs(t.X - teil.X) <= 4) darueber = &t;
+        }
+        if (!darueber) continue;
+        const std::string text = einfach(darueber->Text);
+        if (text.empty() || hatZiffer(text) || zeichenZahl(text) > 60 || text.find(':') != std::string::npos ||
+            text.find(" · ") != std::string::npos || passt(muster().email, text)) {
+          break;
+        }
+        name.push_front(text);
+        unten = &o;
+        // The name begins with a word that is no legal form's.
+        if (!nurRechtsform(text)) break;
+      }
+      if (name.size() < 2 || nurRechtsform(name.front())) continue;
+      p.name = verbinden(std::vector<std::string>(name.begin(), name.end()), " ");
+      l.setzen(pfad,
+               {.regel = RegelNamensanfang,
+                .reparatur = Reparatur::Zusammengesetzt,
+                .erlaeuterung = "Der Name steht über mehrere Zeilen – bitte prüfen."},
+               &z);
+      return;
+    }
+  }
+  p.name.clear();
+  l.felder.erase(pfad);
 }
 
 // A name ending in "& Co." whose legal form's last word OCR parted from it:

@@ -11,6 +11,7 @@
 #include "internal/erkennung/kopf.h"
 #include "internal/erkennung/leser.h"
 #include "internal/erkennung/tabelle.h"
+#include "internal/erkennung/tabellenmuster.h"
 
 namespace zelto::erkennung {
 
@@ -22,6 +23,7 @@ constexpr std::string_view RegelArtAnnahme = "art.annahme";
 constexpr std::string_view RegelNummerLabel = "nummer.label";
 constexpr std::string_view RegelNummerErsatz = "nummer.ersatz";
 constexpr std::string_view RegelDatumLabel = "datum.label";
+constexpr std::string_view RegelDatumNachNummer = "datum.nach_nummer";
 constexpr std::string_view RegelDatumStempel = "datum.stempel";
 constexpr std::string_view RegelLeistungLabel = "leistungsdatum.label";
 constexpr std::string_view RegelKopfLabel = "kopf.label";
@@ -147,11 +149,13 @@ std::string_view ohneSatzzeichenAmEnde(std::string_view s) {
 
 namespace {
 
-// A piece of letter-spaced print: one or two letters, a stop or colon behind them.
+// A piece of letter-spaced print: one or two letters, a single one with a
+// stop or colon behind it ("Nr." is an abbreviation).
 bool gesperrtesStueck(std::string_view w) {
-  w = ohneSatzzeichenAmEnde(w);
-  const size_t n = zeichenZahl(w);
-  if (n < 1 || n > 2) return false;
+  const std::string_view ohne = ohneSatzzeichenAmEnde(w);
+  const size_t n = zeichenZahl(ohne);
+  if (n < 1 || n > 2 || (n == 2 && ohne.size() < w.size())) return false;
+  w = ohne;
   for (size_t i = 0; i < w.size(); ++i) {
     const auto c = static_cast<unsigned char>(w[i]);
     if (c == 0xC3 && i + 1 < w.size()) {
@@ -217,14 +221,16 @@ void gesperrtLesen(std::vector<zeile>& zeilen) {
     bool geaendert = false;
     for (size_t i = 0; i < stuecke.size();) {
       // A run begins with a single letter or opens its part, and goes on into
-      // the next part only from the start of its own and across a gap of a
-      // few letters ("… KG" | "R E C H N U N G" a column apart are two).
+      // the next part only from the start of its own, across a gap of a few
+      // letters or to a part of one letter ("… KG" | "R E C H N U N G" a
+      // column apart are two, "R E C H N U N" | "G" one).
       const bool amTeilAnfang = i == 0 || stuecke[i - 1].teil != stuecke[i].teil;
       auto weiter = [&](size_t k) {
         if (k == i) return amTeilAnfang || zeichenZahl(stuecke[k].text) == 1;
         if (stuecke[k].teil == stuecke[k - 1].teil) return true;
         const Teil& vorn = z.teile[stuecke[k - 1].teil];
-        return amTeilAnfang && z.teile[stuecke[k].teil].X - vorn.X - vorn.B <= 3 * std::max(z.h, 1.0);
+        const Teil& teil = z.teile[stuecke[k].teil];
+        return amTeilAnfang && (teil.X - vorn.X - vorn.B <= 3 * std::max(z.h, 1.0) || zeichenZahl(trimmen(teil.Text)) == 1);
       };
       size_t j = i, einzeln = 0;
       while (j < stuecke.size() && gesperrtesStueck(stuecke[j].text) && weiter(j)) {
@@ -487,7 +493,9 @@ void leser::kopfdaten(int kopfgrenze) {
     }
   };
 
+  const zeile* nummerZeile = nullptr;
   if (auto f = labelWert(m.labelNummer, kopfgrenze, nummerHinterLabel)) {
+    nummerZeile = f->z;
     kopfSetzen("nummer", f->wert, mitLabel(RegelNummerLabel, *f), f->z);
   }
   if (auto f = labelWert(m.labelDatum, kopfgrenze, datumAkzeptieren,
@@ -497,6 +505,18 @@ void leser::kopfdaten(int kopfgrenze) {
     kopfSetzen("datum", f->wert, mitLabel(RegelDatumLabel, *f), f->z);
   }
   titelzeileLesen(kopfgrenze);
+  // The date behind the labelled number ("Quittung Nr. Q-17 vom 05.03.2024").
+  if (nummerZeile && !stempelzeile(zeilen, *nummerZeile)) {
+    const std::string text = einfach(nummerZeile->text);
+    if (const size_t stelle = text.find(daten.nummer); stelle != std::string::npos) {
+      const std::string_view danach = trimmen(std::string_view(text).substr(stelle + daten.nummer.size()));
+      if (auto t = suchen(tabellenMuster().titelDatum, danach)) {
+        if (auto d = datumLesen(t->gruppe(1))) {
+          kopfSetzen("datum", *d, inFormel(RegelDatumNachNummer), nummerZeile);
+        }
+      }
+    }
+  }
   // Every reader proposes; a value is written only where none was before.
   nummerUnterTitel(kopfgrenze);
   nummerImSatz(kopfgrenze);

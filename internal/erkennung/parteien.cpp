@@ -97,7 +97,10 @@ void leser::parteienLesen(int kopfgrenze) {
   briefkopfStattKaeufer(*this);
   paarUnterTitel(*this, kopfgrenze);
   berufStattName(*this);
-  for (const char* rolle : {"verkaeufer", "kaeufer"}) rechtsformFortsetzen(*this, rolle);
+  for (const char* rolle : {"verkaeufer", "kaeufer"}) {
+    namensanfangZurRechtsform(*this, rolle);
+    rechtsformFortsetzen(*this, rolle);
+  }
   rechtsnameDesVerkaeufers();
   selbstabrechnung(*this);
 }
@@ -207,10 +210,12 @@ void leser::verkaeuferWaehlen() {
     return woerter(k.partei.name).size() >= 2 && nameImFuss(zeilen, k.partei.name, k.z);
   };
   // The legal person weighs one more than the brand, institution or short
-  // form another reader took for the seller (without a legal form of its own).
+  // form another reader took for the seller (without a legal form of its
+  // own), or than a reading OCR garbled with signs no name carries inside it.
   auto rechtsperson = [&](const parteiKandidat& k) {
     return std::any_of(parteiKandidaten.begin(), parteiKandidaten.end(), [&](const parteiKandidat& x) {
-      return x.rolle == "verkaeufer" && !abgelehnt(x.partei.name) && !passt(muster().rechtsform, x.partei.name) &&
+      return x.rolle == "verkaeufer" && !abgelehnt(x.partei.name) &&
+             (!passt(muster().rechtsform, x.partei.name) || x.partei.name.find_first_of("!|;«»{}[]") != std::string::npos) &&
              nenntRechtsperson(k.partei.name, x.partei.name);
     });
   };

@@ -1048,9 +1048,10 @@ TEST(Parteien, VerkaeuferWahlWiegtDenNamenImFuss) {
     return l.daten.verkaeufer.name;
   };
   EXPECT_EQ(gewaehlt(seite), "Nordlicht Leuchten GmbH");
-  // Without the imprint the first reader's name stays.
+  // Without the imprint the name with its legal form still names the legal
+  // person behind the brand.
   seite.pop_back();
-  EXPECT_EQ(gewaehlt(seite), "NORDLICHT");
+  EXPECT_EQ(gewaehlt(seite), "Nordlicht Leuchten GmbH");
 }
 
 // The buyer from every reader's proposal: never the seller's own name (nor

@@ -989,8 +989,8 @@ TEST(Kopfdaten, GesperrtGelesen) {
        "FAHRRADHAUS AM DEICH"},
       {"ohne zweiten Druck", {{40, {{71, "L E H M K U H L E"}}}}, "LEHMKUHLE"},
       {"Buchstaben in Teilen", {{40, {{71, "B"}, {80, "E"}, {89, "L"}, {98, "E"}, {107, "G"}}}}, "BELEG"},
-      {"Spalte daneben", {{40, {{71, "Dachdeckerei"}, {150, "Stroh"}, {190, "KG"}, {391, "B E L E G"}}}},
-       "Dachdeckerei   Stroh   KG   BELEG"},
+      {"Spalte daneben", {{40, {{71, "Kupferschmiede"}, {160, "Wendhorst"}, {220, "KG"}, {391, "B E L E G"}}}},
+       "Kupferschmiede   Wendhorst   KG   BELEG"},
       {"Unterschneidung", {{40, {{71, "Re c h n u n g a n :"}}}}, "Re c h n u n g a n :"},
   };
   for (const auto& f : faelle) {

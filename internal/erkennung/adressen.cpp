@@ -619,7 +619,14 @@ rechnung::Beteiligter adresseLesen(const std::vector<std::string>& zeilen) {
   std::vector<std::string> abteilungVorweg;
   bool anrede = false, strasse = false, plz = false;
   for (const std::string& roh : zeilen) {
-    const std::string_view t = trimmen(roh);
+    std::string_view t = trimmen(roh);
+    // The role a contract gives the party over its name or before it on the
+    // line ("Versicherungsnehmer" / "Muster GmbH", "Mieter: Hans Muster") is
+    // the block's label, no part of the name.
+    if (const auto w = woerter(t); namen.empty() && !strasse && !plz && !w.empty() &&
+                                   begriff(Begriff::Parteirolle).passt(klein(ohneSatzzeichenAmEnde(w.front())))) {
+      t = trimmen(ohneFuehrende(t.substr(w.front().size()), ":"));
+    }
     if (t.empty()) continue;
     if (namen.empty() && passt(m.anrede, t)) {
       anrede = true;

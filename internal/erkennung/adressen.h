@@ -27,9 +27,7 @@ inline constexpr std::string_view RegelFensterRechts = "partei.fenster_rechts";
 inline constexpr std::string_view RegelNamensanfang = "partei.namensanfang";
 inline constexpr std::string_view RegelRechtsformFortsetzen = "partei.rechtsform_fortsetzen";
 inline constexpr std::string_view RegelRechtsname = "partei.rechtsname";
-inline constexpr std::string_view RegelSchreibweise = "partei.schreibweise";
 inline constexpr std::string_view RegelVertreten = "partei.vertreten";
-inline constexpr std::string_view RegelUnterKundennummer = "partei.unter_kundennummer";
 inline constexpr std::string_view RegelKaeuferMehrere = "partei.kaeufer_mehrere";
 
 // A seller guessed from the letterhead: its place names it, its role stays a guess.
@@ -159,6 +157,12 @@ void rollenTauschen(leser& l);
 // label naming either: the issuer by the footer or an identifier under its
 // block, else the first in reading order, in doubt (parteienpaar.cpp).
 void paarUnterTitel(leser& l, int kopfgrenze);
+// Whether `voll` names the legal person behind the brand, institution or
+// short form `kurz`: its letters, a word of it or its abbreviation spelt out.
+bool nenntRechtsperson(std::string_view voll, std::string_view kurz);
+// The imprint's name proposed as the seller where it names the legal person
+// behind another reader's seller (briefkopf.cpp).
+void impressumVorschlagen(leser& l);
 // A self-billed credit note is issued by the buyer: the parties read by their
 // places change roles; while the kind is in doubt they stay in doubt.
 void selbstabrechnung(leser& l);
@@ -167,11 +171,6 @@ void selbstabrechnung(leser& l);
 // above at the same left edge, without digits, complete it; without them the
 // legal form names nobody and is dropped. Joined lines are "unsicher".
 void namensanfangZurRechtsform(leser& l, std::string_view rolle);
-// A head without an address window (a till receipt made out to a business
-// customer) names the buyer under its customer number: a name with a legal
-// form on the line right below the label, at the label's left edge. Only where
-// no reader found a buyer; the place alone names the role ("unsicher").
-void nameUnterKundennummer(leser& l, int kopfgrenze);
 // A name ending in "& Co." whose legal form's last word OCR parted from it:
 // the next piece of its line ("… GmbH & Co." | "KG wohnen · Küchen") or the
 // line right under it at the same left edge begins with "KG" (or "OHG",

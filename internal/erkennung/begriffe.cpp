@@ -288,6 +288,12 @@ std::vector<Eintrag> labelwoerter() {
        {"rechnung\\s*an", {"bill(?:ed)?\\s+to", S::En}, {"invoice\\s+to", S::En}, {"sold\\s+to", S::En},
         {"customer", S::En}, {"buyer", S::En}, {"client", S::En}, {"adresse\\s+de\\s+facturation", S::Fr},
         {"factur[ée]\\s+à", S::Fr}}},
+      // The role a contract gives its party (policyholder, tenant, member,
+      // lessee, client, patient …), lower case: a label over or before the name.
+      {Begriff::Parteirolle, "Parteirolle", Stelle::Wort,
+       {"versicherungsnehmer", "versicherungsnehmerin", "versicherte", "versicherter", "mieter", "mieterin", "pächter",
+        "pächterin", "mitglied", "leasingnehmer", "leasingnehmerin", "mandant", "mandantin", "patient", "patientin",
+        "kontoinhaber", "kontoinhaberin", {"policyholder", S::En}, {"tenant", S::En}, {"lessee", S::En}}},
       // The label of a telephone number (fragments, without case).
       {Begriff::Telefonlabel, "Telefonlabel", Stelle::ImText,
        {"telefon(?:nummer)?", {"tel", S::Zeichen}, "fon", {"phone", S::En}}},

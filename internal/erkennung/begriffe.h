@@ -141,6 +141,8 @@ enum class Begriff {
   Verkaeuferkopf,
   Kaeuferrolle,
   Kaeuferkopf,
+  // The role a contract gives its party, as a label before the name ("Versicherungsnehmer", "Mieter").
+  Parteirolle,
   Telefonlabel,
   Anzahl_
 };

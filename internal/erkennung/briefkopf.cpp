@@ -2,7 +2,7 @@
 // against a brand or logo (footer, imprint, sender line), the principal an
 // invoice is issued for, the letterhead as a last resort; and the rules that
 // put a reading right afterwards (a name wrapped before its legal form, a
-// letterhead read as the buyer, a window at the right).
+// letterhead read as the buyer).
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -190,38 +190,6 @@ void namensanfangZurRechtsform(leser& l, std::string_view rolle) {
   l.felder.erase(pfad);
 }
 
-void nameUnterKundennummer(leser& l, int kopfgrenze) {
-  if (!l.daten.kaeufer.name.empty()) return;
-  const Muster& m = muster();
-  const size_t ende = kopfEnde(kopfgrenze, l.zeilen.size());
-  for (size_t i = 0; i + 1 < ende; ++i) {
-    const zeile& z = l.zeilen[i];
-    const auto label = std::find_if(z.teile.begin(), z.teile.end(),
-                                    [&](const Teil& t) { return amAnfang(m.labelKundennummer, trimmen(t.Text)); });
-    if (label == z.teile.end()) continue;
-    const zeile& u = l.zeilen[i + 1];
-    if (u.seite != z.seite || u.teile.empty() || u.y - z.y > 1.6 * std::max(u.h, z.h) ||
-        std::abs(u.teile.front().X - label->X) > 3) {
-      return;
-    }
-    const std::string name = adressTeil(u);
-    std::string rest;
-    if (zeichenZahl(name) > 60 || hatZiffer(name) || name.find(':') != std::string::npos ||
-        !passt(m.rechtsform, name) || nurRechtsform(name) || blockLabel(name, rest) ||
-        klein(name) == klein(einfach(l.daten.verkaeufer.name))) {
-      return;
-    }
-    rechnung::Beteiligter p;
-    p.name = name;
-    l.parteiSetzen("kaeufer", &u,
-                   {.regel = RegelUnterKundennummer,
-                    .zweifel = Zweifel::Rolle,
-                    .erlaeuterung = "Der Name steht unter der Kundennummer – bitte prüfen, ob er der Käufer ist."},
-                   p);
-    return;
-  }
-}
-
 // A name ending in "& Co." whose legal form's last word OCR parted from it:
 // the next piece of its line ("… GmbH & Co." | "KG wohnen · Küchen") or the
 // line right under it at the same left edge begins with "KG" (or "OHG",
@@ -349,119 +317,13 @@ std::vector<std::string> zellenDerZeile(const zeile& z) {
 // or an IBAN.
 namespace {
 
-// A legal name set in capitals (a letterhead, a text print) whose spelling
-// another line of the document gives in upper and lower case, as the same
-// words ("MUSTER GMBH" and "Muster GmbH · Hauptstr. 1"): that spelling is the
-// name. A brand in capitals without a legal form is the legal name's rule's.
-// Answers whether the name was taken so.
-bool schreibweiseAusDruck(leser& l) {
-  const std::string name = einfach(l.daten.verkaeufer.name);
-  const std::string gesucht = klein(name);
-  if (name.empty() || name != gross(name) || gesucht == name || !passt(muster().rechtsform, name)) return false;
-  for (const zeile& z : l.zeilen) {
-    const std::string text = einfach(z.text);
-    const std::string k = klein(text);
-    if (k.size() != text.size()) continue;  // offsets must agree
-    for (size_t p = k.find(gesucht); p != std::string::npos; p = k.find(gesucht, p + 1)) {
-      const size_t e = p + gesucht.size();
-      if ((p > 0 && text[p - 1] != ' ') || (e < text.size() && text[e] != ' ')) continue;
-      // The whole name of a field, not the start of a longer one ("… GmbH & Co. KG").
-      const std::string_view danach = trimmen(std::string_view(text).substr(e));
-      if (!danach.empty() && !danach.starts_with("-") && !danach.starts_with("–") && !danach.starts_with("·") &&
-          !danach.starts_with("|") && !danach.starts_with("•") && !danach.starts_with(",")) {
-        continue;
-      }
-      const std::string gedruckt = text.substr(p, gesucht.size());
-      if (gedruckt == gross(gedruckt)) continue;
-      l.daten.verkaeufer.name = gedruckt;
-      // What named the party stays its evidence; only the spelling came from elsewhere.
-      l.nachtragen("verkaeufer.name", [&](Nachweis& n) {
-        n.regel = RegelSchreibweise;
-        n.erlaeuterung = Format("Gedruckt steht „%s“; die Schreibweise stammt von einer anderen Stelle des Dokuments.",
-                                name);
-      });
-      return true;
-    }
-  }
-  return false;
-}
-
-// The letters two readings of a name differ by (insertions, deletions and
-// exchanges), compared in lower case without blanks.
-size_t abstand(std::string_view a, std::string_view b) {
-  std::vector<size_t> zeile(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) zeile[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    size_t diagonal = zeile[0];
-    zeile[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j) {
-      const size_t oben = zeile[j];
-      zeile[j] = std::min({zeile[j] + 1, zeile[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = oben;
-    }
-  }
-  return zeile[b.size()];
-}
-
+// A name in lower case without blanks, for comparing two prints of it.
 std::string vergleichsform(std::string_view name) {
   std::string aus;
   for (char c : klein(einfach(name))) {
     if (c != ' ') aus += c;
   }
   return aus;
-}
-
-// A seller's name with its legal form that OCR garbled past reading (signs
-// no name carries inside it: "Norgstahl Hane: iischaft mbH", "Nordstahi
-// Hange! ischaft mbH") where the first page's footer prints one legal name
-// that differs from it by at most a third of its letters, begins with the
-// same three and ends with the same legal form: the footer's print is the
-// name, as the same name read twice. A repair of letters, never "sicher";
-// two such names in the footer leave the reading as it is. Answers whether
-// the name was taken so.
-bool fussnameStattOcrLesung(leser& l) {
-  constexpr std::string_view RegelFussname = "partei.fussname_ocr";
-  const Muster& m = muster();
-  if (l.zeilen.empty() || !l.zeilen.front().ocr) return false;
-  const std::string gelesen = einfach(l.daten.verkaeufer.name);
-  if (gelesen.empty() || !passt(m.rechtsform, gelesen) || gelesen.find_first_of("!|:;«»{}[]") == std::string::npos) {
-    return false;
-  }
-  const std::string a = vergleichsform(gelesen);
-  const auto lw = woerter(std::string_view(gelesen));
-  const std::string form = klein(lw.back());
-  const int ersteSeite = l.zeilen.front().seite;
-  std::optional<std::pair<std::string, const zeile*>> gefunden;
-  for (const zeile& z : l.zeilen) {
-    if (z.seite != ersteSeite || !(z.hoehe > 0 && z.y > 0.8 * z.hoehe)) continue;
-    for (const std::string& zelle : zellenDerZeile(z)) {
-      const auto felder = felderDesTeils(zelle, z.ocr);
-      if (felder.empty()) continue;
-      const std::string feld = einfach(felder.front());
-      if (feld.empty() || zeichenZahl(feld) > 60 || feld.find_first_of("0123456789:!|") != std::string::npos ||
-          !passt(m.rechtsform, feld)) {
-        continue;
-      }
-      const std::string b = vergleichsform(feld);
-      const auto fw = woerter(std::string_view(feld));
-      if (klein(fw.back()) != form || a.substr(0, 3) != b.substr(0, 3) ||
-          3 * abstand(a, b) > std::max(a.size(), b.size())) {
-        continue;
-      }
-      if (gefunden && klein(gefunden->first) != klein(feld)) return false;
-      gefunden.emplace(feld, &z);
-    }
-  }
-  if (!gefunden) return false;
-  l.daten.verkaeufer.name = gefunden->first;
-  l.setzen("verkaeufer.name",
-           {.regel = RegelFussname,
-            .ort = Ort::Fusszeile,
-            .reparatur = Reparatur::Zeichen,
-            .gedruckt = gelesen,
-            .erlaeuterung = Format("Gelesen wurde „%s“; der Name steht lesbar in der Fußzeile.", gelesen)},
-           gefunden->second);
-  return true;
 }
 
 // A brand printed as its web address, read without the dot ("beispielde"
@@ -475,10 +337,81 @@ bool domainMarke(std::string_view marke, std::string_view wort) {
 
 }  // namespace
 
+// A brand, an institution or a short form ("Lebensfreude", "Stadtmuseum
+// Wehrheim", "MLO") is named in full by its legal person's name where that
+// holds its letters ("Pflegedienst Lebensfreude Sabine Korff"), shares a word
+// of four or more letters with it ("Stadt Wehrheim", also as a web address:
+// "beispielde") or spells out an abbreviation in capitals, every word of the
+// name but its legal form giving letters to it in order ("Maschinenleasing
+// Ostbayern GmbH").
+bool anschrift::nenntRechtsperson(std::string_view voll, std::string_view kurz) {
+  const std::string v = vergleichsform(voll), k = vergleichsform(kurz);
+  if (k.empty() || v == k) return false;
+  if (zeichenZahl(k) >= 4 && v.find(k) != std::string::npos) return true;
+  const std::string vollKlein = klein(einfach(voll)), kurzKlein = klein(einfach(kurz));
+  for (std::string_view w : woerter(std::string_view(kurzKlein))) {
+    while (!w.empty() && std::string_view(".,:;!?*").find(w.back()) != std::string_view::npos) w.remove_suffix(1);
+    if (zeichenZahl(w) < 4) continue;
+    for (std::string_view x : woerter(std::string_view(vollKlein))) {
+      if (x == w || domainMarke(w, x)) return true;
+    }
+  }
+  const std::string_view abk = trimmen(kurz);
+  if (abk.size() < 2 || abk.size() > 5 || !std::all_of(abk.begin(), abk.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
+    return false;
+  }
+  size_t genommen = 0;
+  for (std::string_view w : woerter(std::string_view(vollKlein))) {
+    if (rechtsformWort(w)) continue;
+    const size_t vorher = genommen;
+    if (genommen == 0 && w.front() != k.front()) return false;
+    for (char c : w) genommen += genommen < k.size() && c == k[genommen] ? 1 : 0;
+    if (genommen == vorher) return false;
+  }
+  return genommen == k.size();
+}
+
+// The imprint's name, the first field of the first page's footer that can be
+// a name, where that footer also prints a VAT id, a tax number or an IBAN:
+// proposed as the seller where it names the legal person behind another
+// reader's seller (the owner of a brand, the public body behind an
+// institution, the company behind its short form), for the choice to weigh.
+void anschrift::impressumVorschlagen(leser& l) {
+  const Muster& m = muster();
+  const int ersteSeite = l.zeilen.empty() ? 0 : l.zeilen.front().seite;
+  const zeile* fundzeile = nullptr;
+  rechnung::Beteiligter p;
+  bool belegt = false;
+  for (const zeile& z : l.zeilen) {
+    if (z.seite != ersteSeite || !(z.hoehe > 0 && z.y > 0.8 * z.hoehe)) continue;
+    belegt = belegt || suchen(m.ustIdNr, z.text) || suchen(m.steuernummer, z.text) || suchen(m.iban, z.text);
+    const std::string zelle = zellenDerZeile(z).front();
+    const auto felder = felderDesTeils(zelle, z.ocr);
+    const std::string name = felder.empty() ? std::string() : einfach(felder.front());
+    // A sentence ("… ist ein Angebot der") names nobody: a name ends with a capital word or its legal form.
+    const auto w = woerter(std::string_view(name));
+    std::string rest;
+    if (fundzeile || w.empty() || zeichenZahl(name) > 60 || name.find_first_of("0123456789:") != std::string::npos ||
+        !hatBuchstabe(name) || (kleinerBuchstabeAm(w.back(), 0) && !rechtsformWort(w.back())) || blockLabel(name, rest) ||
+        klein(name) == klein(einfach(l.daten.kaeufer.name))) {
+      continue;
+    }
+    fundzeile = &z;
+    p.name = name;
+  }
+  if (!fundzeile || !belegt ||
+      std::none_of(l.parteiKandidaten.begin(), l.parteiKandidaten.end(), [&](const parteiKandidat& k) {
+        return k.rolle == "verkaeufer" && nenntRechtsperson(p.name, k.partei.name);
+      })) {
+    return;
+  }
+  l.parteiSetzen("verkaeufer", fundzeile,
+                 {.regel = RegelRechtsname, .ort = Ort::Fusszeile, .erlaeuterung = "Der Name steht in der Fußzeile der Seite."},
+                 p);
+}
+
 void leser::rechtsnameDesVerkaeufers() {
   const Muster& m = muster();
-  if (schreibweiseAusDruck(*this)) return;
-  if (fussnameStattOcrLesung(*this)) return;
   // The seller read as the window's name (a return address OCR garbled past
   // reading) is no seller: the imprint names it, as below where no name was read.
   const bool wieKaeufer = !daten.verkaeufer.name.empty() &&

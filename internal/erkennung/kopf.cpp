@@ -147,28 +147,133 @@ std::string_view ohneSatzzeichenAmEnde(std::string_view s) {
   return s;
 }
 
-// A title set letter by letter ("R E C H N U N G"): four or more single
-// letters in a row become one word; the rest of the text stays.
-std::string gesperrtZusammen(std::string_view text) {
-  const auto w = woerter(text);
-  auto einzeln = [](std::string_view x) {
-    const auto c = x.empty() ? 0 : static_cast<unsigned char>(x.front());
-    return zeichenZahl(x) == 1 && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0xC0);
-  };
-  std::string aus;
-  for (size_t i = 0; i < w.size();) {
-    size_t j = i;
-    while (j < w.size() && einzeln(w[j])) ++j;
-    if (!aus.empty()) aus.push_back(' ');
-    if (j - i >= 4) {
-      for (size_t k = i; k < j; ++k) aus.append(w[k]);
-      i = j;
-    } else {
-      aus.append(w[i]);
-      ++i;
+namespace {
+
+// A piece of letter-spaced print: one or two letters, a single one with a
+// stop or colon behind it ("Nr." is an abbreviation).
+bool gesperrtesStueck(std::string_view w) {
+  const std::string_view ohne = ohneSatzzeichenAmEnde(w);
+  const size_t n = zeichenZahl(ohne);
+  if (n < 1 || n > 2 || (n == 2 && ohne.size() < w.size())) return false;
+  w = ohne;
+  for (size_t i = 0; i < w.size(); ++i) {
+    const auto c = static_cast<unsigned char>(w[i]);
+    if (c == 0xC3 && i + 1 < w.size()) {
+      ++i;  // a letter with umlaut or accent
+    } else if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) {
+      return false;
     }
   }
-  return aus;
+  return true;
+}
+
+// Where another print of the same letters in the document parts them into
+// words ("KONZERTHAUS AM STADTGARTEN · 42103 …" on the sender line): the
+// offsets of its blanks in the lower-cased letters; none without such a print.
+std::vector<size_t> wortgrenzen(const std::vector<zeile>& zeilen, const zeile& ausser, const std::string& buchstaben) {
+  for (const zeile& z : zeilen) {
+    if (&z == &ausser) continue;
+    std::string dicht;
+    std::vector<size_t> blanks;
+    for (char c : klein(z.text)) {
+      if (c != ' ') {
+        dicht += c;
+      } else if (!dicht.empty() && (blanks.empty() || blanks.back() != dicht.size())) {
+        blanks.push_back(dicht.size());
+      }
+    }
+    auto grenze = [&](size_t o) { return o == 0 || o == dicht.size() || std::binary_search(blanks.begin(), blanks.end(), o); };
+    for (size_t p = dicht.find(buchstaben); p != std::string::npos; p = dicht.find(buchstaben, p + 1)) {
+      const size_t e = p + buchstaben.size();
+      if (!grenze(p) || !grenze(e)) continue;
+      std::vector<size_t> innen;
+      for (size_t b : blanks) {
+        if (b > p && b < e) innen.push_back(b - p);
+      }
+      // Another letter-spaced print of the same name says nothing of its words.
+      if (3 * innen.size() < buchstaben.size()) return innen;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+// A name or title printed letter-spaced ("R E C H N U N G", "K O N Z E R T
+// H A U S", where the text layer keeps some letters together: "KO N Z E RT H
+// AU S"): a run of four or more single letters among pieces of one or two,
+// at least two thirds of them single, is read as its words before any reader
+// sees the line. The words are parted where another print of the same letters
+// in the document parts them (the sender line, the imprint); without one the
+// run is one word. A run may spread over several parts of the line; its
+// letters go into the first of them.
+void gesperrtLesen(std::vector<zeile>& zeilen) {
+  for (zeile& z : zeilen) {
+    struct stueck {
+      std::string_view text;
+      size_t teil;
+    };
+    std::vector<stueck> stuecke;
+    for (size_t p = 0; p < z.teile.size(); ++p) {
+      for (std::string_view w : woerter(z.teile[p].Text)) stuecke.push_back({w, p});
+    }
+    std::vector<std::string> neu(z.teile.size());
+    bool geaendert = false;
+    for (size_t i = 0; i < stuecke.size();) {
+      // A run begins with a single letter or opens its part, and goes on into
+      // the next part only from the start of its own, across a gap of a few
+      // letters or to a part of one letter ("… KG" | "R E C H N U N G" a
+      // column apart are two, "R E C H N U N" | "G" one).
+      const bool amTeilAnfang = i == 0 || stuecke[i - 1].teil != stuecke[i].teil;
+      auto weiter = [&](size_t k) {
+        if (k == i) return amTeilAnfang || zeichenZahl(stuecke[k].text) == 1;
+        if (stuecke[k].teil == stuecke[k - 1].teil) return true;
+        const Teil& vorn = z.teile[stuecke[k - 1].teil];
+        const Teil& teil = z.teile[stuecke[k].teil];
+        return amTeilAnfang && (teil.X - vorn.X - vorn.B <= 3 * std::max(z.h, 1.0) || zeichenZahl(trimmen(teil.Text)) == 1);
+      };
+      size_t j = i, einzeln = 0;
+      while (j < stuecke.size() && gesperrtesStueck(stuecke[j].text) && weiter(j)) {
+        einzeln += zeichenZahl(stuecke[j++].text) == 1 ? 1 : 0;
+      }
+      std::string& ziel = neu[stuecke[i].teil];
+      if (!ziel.empty()) ziel += ' ';
+      std::string buchstaben;
+      for (size_t k = i; k < j; ++k) buchstaben.append(stuecke[k].text);
+      const std::vector<size_t> grenzen =
+          einzeln < 4 || 3 * einzeln < 2 * (j - i) ? std::vector<size_t>{} : wortgrenzen(zeilen, z, klein(buchstaben));
+      // Without another print, only a run in capitals is letter-spaced type;
+      // gaps inside lower-case words are the font's kerning ("Re c h n u n g").
+      if (einzeln < 4 || 3 * einzeln < 2 * (j - i) || (grenzen.empty() && buchstaben != gross(buchstaben))) {
+        ziel.append(stuecke[i++].text);
+        continue;
+      }
+      size_t gesetzt = 0;
+      for (size_t k = i; k < j; ++k) {
+        const std::string_view w = stuecke[k].text;
+        for (size_t c = 0; c < w.size(); ++c, ++gesetzt) {
+          if (gesetzt > 0 && std::binary_search(grenzen.begin(), grenzen.end(), gesetzt)) ziel += ' ';
+          ziel += w[c];
+        }
+      }
+      geaendert = true;
+      i = j;
+    }
+    if (!geaendert) continue;
+    // A part whose letters went into the part before it is no part any more.
+    std::vector<Teil> teile;
+    for (size_t p = 0; p < z.teile.size(); ++p) {
+      if (neu[p].empty()) {
+        if (!teile.empty()) teile.back().B = z.teile[p].X + z.teile[p].B - teile.back().X;
+        continue;
+      }
+      teile.push_back(z.teile[p]);
+      teile.back().Text = std::move(neu[p]);
+    }
+    z.teile = std::move(teile);
+    z.text.clear();
+    for (size_t p = 0; p < z.teile.size(); ++p) z.text += (p > 0 ? "   " : "") + z.teile[p].Text;
+  }
 }
 
 // The translation stands behind a slash with a blank on at least one side
@@ -336,14 +441,6 @@ void leser::dokumentart(int kopfgrenze) {
     const zeile& z = zeilen[i];
     std::vector<std::string> kandidaten;
     for (const Teil& teil : z.teile) kandidaten.emplace_back(trimmen(teil.Text));
-    // A title set letter by letter, its letters maybe spread over parts.
-    const std::string einfachText = einfach(z.text);
-    if (std::string zusammen = gesperrtZusammen(einfachText); zusammen != einfachText) {
-      const auto w = woerter(zusammen);
-      for (std::string_view x : w) {
-        if (zeichenZahl(x) >= 4 && x.find_first_of("0123456789") == std::string_view::npos) kandidaten.emplace_back(x);
-      }
-    }
     for (const std::string& kandidat : kandidaten) {
       const std::string_view text = kandidat;
       if (text.size() > TitelLaenge) continue;
@@ -426,7 +523,6 @@ void leser::kopfdaten(int kopfgrenze) {
   nummerNebenAbsender(kopfgrenze);
   datumUnterNummer(kopfgrenze);
   ortUndDatum(kopfgrenze);
-  datumImOcrBlock(kopfgrenze);
   // A stamp's date only where the document names no other (a till receipt):
   // behind a date label, else a date beside a time of day ("12.03.2024 14:32").
   const Nachweis stempel = {

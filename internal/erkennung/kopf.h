@@ -24,9 +24,9 @@ Nachweis inFormel(std::string_view regel);
 
 // Without the punctuation at its end.
 std::string_view ohneSatzzeichenAmEnde(std::string_view s);
-// A title set letter by letter ("R E C H N U N G"): four or more single
-// letters in a row become one word; the rest of the text stays.
-std::string gesperrtZusammen(std::string_view text);
+// Print set letter by letter ("R E C H N U N G", "K O N Z E R T H A U S")
+// read as its words in every line, before any reader sees it.
+void gesperrtLesen(std::vector<zeile>& zeilen);
 // A caption or title printed in two languages ("Rechnung / Invoice", "Nummer
 // / Number"): the first; any other text as it is.
 std::string ohneUebersetzung(std::string_view text);

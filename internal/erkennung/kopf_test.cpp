@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "internal/erkennung/intern.h"
+#include "internal/erkennung/kopf.h"
 #include "internal/erkennung/leser.h"
 #include "internal/erkennung/testhilfe.h"
 
@@ -278,48 +279,6 @@ TEST(Kopfdaten, OcrLabelMitVerwechseltemBuchstaben) {
     EXPECT_EQ(l.daten.nummer, f.nummer) << f.name;
     if (!f.datum.empty()) {
       EXPECT_EQ(l.felder.at("datum").guete, "wahrscheinlich") << f.name;
-    }
-  }
-}
-
-// Recorded from a scan: the letterhead's name in large type beside the block
-// took the date's row into its line, and its label came out as noise.
-TEST(Kopfdaten, OcrDatumImBlockMitUnlesbaremLabel) {
-  using test::T;
-  using test::Z;
-  auto block = [](std::string_view label, std::vector<Z> dazu = {}) {
-    std::vector<Z> z = {
-        {54, {{364, "Beleg"}, {504, "786480"}}},
-        {73, {{72, "Dachdeckerei Ortmann"}, {364, std::string(label)}, {480, "21.07.2022"}}},
-        {82, {{71, "Dachdeckerei Ortmann e.K. - Kirchgasse 108 - 20095 Hamburg"}, {364, "Kunde"}, {510, "15151"}}},
-        {93, {{72, "Brauerei Hartmann AG"}, {364, "Auftrag"}, {486, "AU 299574"}}},
-    };
-    z.insert(z.end(), dazu.begin(), dazu.end());
-    return z;
-  };
-  struct Fall {
-    std::string_view name;
-    Rohdaten seite;
-    std::string_view datum;
-  };
-  const Fall faelle[] = {
-      {"unlesbar", test::layout(block("BERNER"), 88), "2022-07-21"},
-      {"zwei Buchstaben", test::layout(block("Beiegdalum"), 88), "2022-07-21"},
-      // a text page reads its labels as printed
-      {"Textseite", test::layout(block("BERNER")), ""},
-      // a second date in the block: which one is the invoice's is open
-      {"zweites Datum", test::layout(block("BERNER", {{104, {{364, "Xyzqw"}, {480, "30.07.2022"}}}}), 88), ""},
-      // a row of two words is a phrase, not a label read wrongly
-      {"zwei Wörter", test::layout(block("Lieferung am"), 88), ""},
-      // without rows of number, customer or order labels at the same edge
-      {"ohne Block", test::layout({{73, {{364, "BERNER"}, {480, "21.07.2022"}}}, {82, {{364, "Kunde"}, {510, "15151"}}}}, 88), ""},
-  };
-  for (const Fall& f : faelle) {
-    leser l = test::leserAus(f.seite);
-    l.kopfdaten(static_cast<int>(l.zeilen.size()));
-    EXPECT_EQ(l.daten.datum, f.datum) << f.name;
-    if (!f.datum.empty()) {
-      EXPECT_EQ(l.felder.at("datum").guete, "unsicher") << f.name;
     }
   }
 }
@@ -983,18 +942,13 @@ TEST(Kopfdaten, WeitereKopfformen) {
 }
 
 // The invoice's number printed without a label of its own: on the line right
-// under the title, alone or with the date behind it, or under a bare caption
-// in a row of captions over their values (captions in two languages). A
-// place names it and no second check confirms it: never "sicher" on its own.
+// under the title, alone or with the date behind it. A place names it and no
+// second check confirms it: never "sicher" on its own.
 TEST(Kopfdaten, NummerOhneEigenesLabel) {
   struct Fall {
     std::string_view name;
     Rohdaten modell;
     std::string nummer, datum;
-  };
-  // A title over a row of small captions a little further down, the values in bold under them.
-  auto beschriftet = [](std::string titel, std::vector<T> beschriftungen, std::vector<T> werte) {
-    return test::layout({{100, {{50, std::move(titel)}}}, {133, std::move(beschriftungen)}, {142, std::move(werte)}});
   };
   const Fall faelle[] = {
       {"Präfix unter dem Titel",
@@ -1008,31 +962,6 @@ TEST(Kopfdaten, NummerOhneEigenesLabel) {
       {"Nummer und Wörter", textseite({"Rechnung", "4711 Kunde Meier"}), "", ""},
       {"Betrag", textseite({"Rechnung", "1.250,00 EUR"}), "", ""},
       {"Zeile eines anderen Titels", textseite({"Lieferschein", "2024-0117"}), "", ""},
-      {"zweisprachige Beschriftungen",
-       beschriftet("Rechnung / Invoice", {{50, "Nummer / Number"}, {163, "Datum / Date"}, {238, "Debitor / Customer no."}},
-                   {{50, "92771766"}, {163, "2024-11-14"}, {238, "321887"}}),
-       "92771766", "2024-11-14"},
-      {"Nummer als zweite Beschriftung",
-       beschriftet("Gutschrift", {{50, "Datum"}, {163, "Nr."}}, {{50, "14.11.2024"}, {163, "G-2024-17"}}), "G-2024-17",
-       "2024-11-14"},
-      {"umbrochene Beschriftungen",
-       test::layout({{100, {{50, "Gutschrift / Credit note"}}},
-                     {133, {{50, "Nummer /"}, {163, "Datum /"}, {238, "zu Rechnung / to"}}},
-                     {141, {{50, "Number"}, {163, "Date"}, {238, "invoice"}}},
-                     {150, {{50, "92958177"}, {163, "2022-02-11"}, {238, "92809227"}}}}),
-       "92958177", "2022-02-11"},
-      {"Beschriftungen ohne Nummer",
-       beschriftet("Rechnung / Invoice", {{50, "Kunden-Nr. / Customer no."}, {163, "Datum / Date"}},
-                   {{50, "321887"}, {163, "2024-11-14"}}),
-       "", "2024-11-14"},
-      {"Beschriftungen unter anderem Titel",
-       beschriftet("Lieferschein / Delivery note", {{50, "Nummer / Number"}, {163, "Datum / Date"}},
-                   {{50, "92771766"}, {163, "2024-11-14"}}),
-       "", "2024-11-14"},
-      {"Beschriftungen ohne Titel", textseite({"Nummer | Datum", "4711 | 12.03.2024"}), "", "2024-03-12"},
-      {"Beschriftung über einem Wort",
-       beschriftet("Rechnung", {{50, "Nummer"}, {163, "Datum"}}, {{50, "folgt"}, {163, "14.11.2024"}}), "",
-       "2024-11-14"},
   };
   for (const auto& f : faelle) {
     leser l = test::leserAus(f.modell);
@@ -1042,6 +971,32 @@ TEST(Kopfdaten, NummerOhneEigenesLabel) {
     if (!f.nummer.empty()) {
       EXPECT_FALSE(istSicher(l.felder.at("nummer"))) << f.name;
     }
+  }
+}
+
+// Print set letter by letter is read as its words before any reader sees
+// it: parted where another print of the same letters parts them, one word in
+// capitals without one, spread over parts only across a narrow gap; gaps a
+// font's kerning leaves inside lower-case words stay.
+TEST(Kopfdaten, GesperrtGelesen) {
+  struct Fall {
+    std::string_view name;
+    std::vector<test::Z> zeilen;
+    std::string erwartet;  // the first line's text after reading
+  };
+  const Fall faelle[] = {
+      {"zweiter Druck", {{40, {{71, "FA H R RA D H AU S A M D E I C H"}}}, {90, {{71, "FAHRRADHAUS AM DEICH · Kaiweg 4"}}}},
+       "FAHRRADHAUS AM DEICH"},
+      {"ohne zweiten Druck", {{40, {{71, "L E H M K U H L E"}}}}, "LEHMKUHLE"},
+      {"Buchstaben in Teilen", {{40, {{71, "B"}, {80, "E"}, {89, "L"}, {98, "E"}, {107, "G"}}}}, "BELEG"},
+      {"Spalte daneben", {{40, {{71, "Kupferschmiede"}, {160, "Wendhorst"}, {220, "KG"}, {391, "B E L E G"}}}},
+       "Kupferschmiede   Wendhorst   KG   BELEG"},
+      {"Unterschneidung", {{40, {{71, "Re c h n u n g a n :"}}}}, "Re c h n u n g a n :"},
+  };
+  for (const auto& f : faelle) {
+    std::vector<zeile> zeilen = zeilenListe(test::layout(f.zeilen).Seiten);
+    gesperrtLesen(zeilen);
+    EXPECT_EQ(zeilen.front().text, f.erwartet) << f.name;
   }
 }
 

@@ -270,15 +270,10 @@ class leser {
   // Number and date from a title line when their labels gave none.
   void titelzeileLesen(int kopfgrenze);
   void nummerUnterTitel(int kopfgrenze);
-  std::optional<std::string> beschriftungUeberWert(size_t k, size_t p) const;
   void nummerImSatz(int kopfgrenze);
   void nummerNebenAbsender(int kopfgrenze);
   void datumUnterNummer(int kopfgrenze);
   void ortUndDatum(int kopfgrenze);
-  // On a scan, the one date of a block of labels and values whose own label
-  // came out unreadable ("BERNER 21.07.2022" among "Beleg", "Kunde" and
-  // "Auftrag" at the same left edge).
-  void datumImOcrBlock(int kopfgrenze);
   void datumMitSchraegstrichen();
   void bezugLesen();
 

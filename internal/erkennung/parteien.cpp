@@ -79,7 +79,7 @@ std::optional<std::string> leser::labelVorhanden(const zeile& z) const {
 // Every reader of the parties proposes what it read, in the order of its
 // evidence: labelled columns, the window with the return address over it,
 // the address field, labelled blocks, the payee label, the letterhead, the
-// name under the customer number. The first proposal of a role is written
+// imprint's legal person. The first proposal of a role is written
 // for the readers that follow; one choice per role then weighs them all. The
 // rules after the choice complete or correct the name taken.
 void leser::parteienLesen(int kopfgrenze) {
@@ -91,7 +91,7 @@ void leser::parteienLesen(int kopfgrenze) {
   zahlungsempfaengerLesen(kopfgrenze);
   briefkopfName(kopfgrenze);
   briefkopfBlock(kopfgrenze);
-  nameUnterKundennummer(*this, kopfgrenze);
+  impressumVorschlagen(*this);
   verkaeuferWaehlen();
   kaeuferWaehlen();
   briefkopfStattKaeufer(*this);
@@ -197,10 +197,8 @@ void ersetzen(leser& l, std::string_view rolle, const parteiKandidat& gewaehlt, 
 // never its name: a block label read as a name, and the buyer's own name (the
 // window's address printed a second time in the head). A candidate weighs
 // one more where a page's footer (the imprint) prints the same name on
-// another line. The address read as the buyer's by its place stands for the
-// issuer too, as prints that set the window at the right put the letterhead
-// at the left: where the imprint names it and not a seller taken as a guess
-// (its letters as read), the two change roles.
+// another line, and one more where it names the legal person behind another
+// candidate (the owner of a brand, the body behind an institution).
 void leser::verkaeuferWaehlen() {
   if (daten.verkaeufer.name.empty()) return;
   const std::string kaeufer = klein(einfach(daten.kaeufer.name));
@@ -211,13 +209,28 @@ void leser::verkaeuferWaehlen() {
   auto imFuss = [&](const parteiKandidat& k) {
     return woerter(k.partei.name).size() >= 2 && nameImFuss(zeilen, k.partei.name, k.z);
   };
-  const wahl w = parteiWaehlen(*this, "verkaeufer", abgelehnt, [&](const parteiKandidat& k) { return imFuss(k) ? 1 : 0; });
+  // The legal person weighs one more than the brand, institution or short
+  // form another reader took for the seller (without a legal form of its
+  // own), or than a reading OCR garbled with signs no name carries inside it.
+  auto rechtsperson = [&](const parteiKandidat& k) {
+    return std::any_of(parteiKandidaten.begin(), parteiKandidaten.end(), [&](const parteiKandidat& x) {
+      return x.rolle == "verkaeufer" && !abgelehnt(x.partei.name) &&
+             (!passt(muster().rechtsform, x.partei.name) || x.partei.name.find_first_of("!|;«»{}[]") != std::string::npos) &&
+             nenntRechtsperson(k.partei.name, x.partei.name);
+    });
+  };
+  const wahl w = parteiWaehlen(*this, "verkaeufer", abgelehnt,
+                               [&](const parteiKandidat& k) { return (imFuss(k) ? 1 : 0) + (rechtsperson(k) ? 1 : 0); });
   if (w.gewaehlt && w.gewaehlt->partei.name != daten.verkaeufer.name) {
     const parteiKandidat gewaehlt = *w.gewaehlt;
     Nachweis n = gewaehlt.nachweis;
     n.wiederholt = n.wiederholt || imFuss(gewaehlt);
     ersetzen(*this, "verkaeufer", gewaehlt, n);
   }
+  // The address read as the buyer's by its place stands for the issuer too, as
+  // prints that set the window at the right put the letterhead at the left:
+  // where the imprint names it and not a seller taken as a guess (its letters
+  // as read), the two change roles.
   const auto status = felder.find("verkaeufer.name");
   const auto nachweis = nachweise.find("verkaeufer.name");
   const zeile* fuss = nameImFuss(zeilen, daten.kaeufer.name);

@@ -701,6 +701,51 @@ TEST(Parteien, AnschriftUnterLogoTitelUndLabel) {
   }
 }
 
+// The letterhead shows a brand, an institution or a short form; the imprint,
+// which also prints the seller's tax number, names the legal person behind
+// it: the choice takes the legal person. A footer without an identifier, or
+// a name that shares nothing with the brand, leaves the letterhead's.
+TEST(Parteien, RechtspersonHinterMarkeAusDemImpressum) {
+  struct Fall {
+    std::string_view name;
+    std::string marke, fuss, kennung, verkaeufer;
+  };
+  const Fall faelle[] = {
+      {"Inhaberin", "Morgentau", "Hauspflege Morgentau Lina Ferrand", "Steuernummer 21/815/08150",
+       "Hauspflege Morgentau Lina Ferrand"},
+      {"Körperschaft", "Heimathaus Quellbrunn", "Gemeinde Quellbrunn", "Steuernummer 21/815/08150", "Gemeinde Quellbrunn"},
+      {"Abkürzung", "KVF", "Kranverleih Friesenland GmbH", "Steuernummer 21/815/08150", "Kranverleih Friesenland GmbH"},
+      {"Fuß ohne Kennung", "Morgentau", "Hauspflege Morgentau Lina Ferrand", "Ihr Partner vor Ort", "Morgentau"},
+      {"anderer Name", "Morgentau", "Lina Ferrand", "Steuernummer 21/815/08150", "Morgentau"},
+  };
+  for (const auto& f : faelle) {
+    const std::vector<Z> zeilen = {{60, {{71, f.marke}}},
+                                   {150, {{71, "Kunde AG"}}},
+                                   {162, {{71, "Ring 3"}}},
+                                   {174, {{71, "54321 Köln"}}},
+                                   {800, {{71, f.fuss}, {300, f.kennung}}}};
+    leser l = parteienAus(mitHoehen(zeilen, {{0, 24}}));
+    EXPECT_EQ(l.daten.verkaeufer.name, f.verkaeufer) << f.name;
+    EXPECT_EQ(l.daten.kaeufer.name, "Kunde AG") << f.name;
+  }
+}
+
+// The role a contract gives the party, over its name or before it on the
+// line, is the block's label; a name that only begins with such a word keeps it.
+TEST(Parteien, RollenwortVorDemNamen) {
+  struct Fall {
+    std::vector<std::string> zeilen;
+    std::string name;
+  };
+  const Fall faelle[] = {
+      {{"Versicherungsnehmer", "Brückenbau Ostrand GmbH", "Kaiweg 4", "26122 Oldenburg"}, "Brückenbau Ostrand GmbH"},
+      {{"Mieterin: Jule Sandvoss", "Kaiweg 4", "26122 Oldenburg"}, "Jule Sandvoss"},
+      {{"Mitglied", "Herrn", "Ole Brandauer", "Kaiweg 4", "26122 Oldenburg"}, "Ole Brandauer"},
+      {{"Mitgliederservice Nord GmbH", "Kaiweg 4", "26122 Oldenburg"}, "Mitgliederservice Nord GmbH"},
+  };
+  for (const auto& f : faelle) EXPECT_EQ(adresseLesen(f.zeilen).name, f.name) << f.zeilen.front();
+}
+
 // Under a return address the letterhead's telephone, web and identifier
 // lines are no window; a delivery address under its label at the left and
 // an unlabelled address beside it at the right: the right one is the
@@ -960,7 +1005,9 @@ TEST(Parteien, VerkaeuferWahlVerwirftLabelUndKaeufernamen) {
       {"Name des Käufers", "beispiel ag",
        {kandidat("beispiel ag", fenster), kandidat("Muster", briefkopf), kandidat("Muster GmbH", fuss)}, "Muster GmbH"},
       {"gleich belegt: der erste", "Beispiel AG",
-       {kandidat("Muster", briefkopf), kandidat("Muster KG", briefkopf)}, "Muster"},
+       {kandidat("Muster", briefkopf), kandidat("Andere KG", briefkopf)}, "Muster"},
+      {"die Rechtsperson hinter der Kurzform", "Beispiel AG",
+       {kandidat("Muster", briefkopf), kandidat("Muster KG", briefkopf)}, "Muster KG"},
       {"ohne andere Kandidaten bleibt es", "Beispiel AG", {kandidat("Beispiel AG", fenster)}, "Beispiel AG"},
       {"gleich schwer: der genommene bleibt", "Muster GmbH",
        {kandidat("Muster GmbH", fenster), kandidat("Andere KG", {.regel = "fuss", .ort = Ort::Fusszeile})},
@@ -1001,9 +1048,10 @@ TEST(Parteien, VerkaeuferWahlWiegtDenNamenImFuss) {
     return l.daten.verkaeufer.name;
   };
   EXPECT_EQ(gewaehlt(seite), "Nordlicht Leuchten GmbH");
-  // Without the imprint the first reader's name stays.
+  // Without the imprint the name with its legal form still names the legal
+  // person behind the brand.
   seite.pop_back();
-  EXPECT_EQ(gewaehlt(seite), "NORDLICHT");
+  EXPECT_EQ(gewaehlt(seite), "Nordlicht Leuchten GmbH");
 }
 
 // The buyer from every reader's proposal: never the seller's own name (nor

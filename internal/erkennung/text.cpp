@@ -10,6 +10,7 @@
 
 #include "internal/basis/utf8.h"
 #include "internal/basis/format.h"
+#include "internal/erkennung/kopf.h"
 #include "internal/erkennung/gedaechtnis.h"
 #include "internal/erkennung/leser.h"
 
@@ -297,6 +298,7 @@ std::vector<zeile> zeilenListe(const std::vector<Seite>& seiten) {
       liste.push_back(std::move(n));
     }
   }
+  gesperrtLesen(liste);
   return liste;
 }
 

@@ -1,8 +1,8 @@
 // Number and date where no label of their own names them: the title line
 // ("Rechnung Nr. … vom …"), the number under the title or beside the return
 // address, the line under the number, place and date ("Kiel, den …"), a
-// sentence of the letter, a scan's block whose label came out unreadable; and
-// the order of day and month in a date written with slashes.
+// sentence of the letter; and the order of day and month in a date written
+// with slashes.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -28,13 +28,11 @@ constexpr std::string_view RegelNummerNebenAbsender = "nummer.neben_absender";
 constexpr std::string_view RegelNummerImSatz = "nummer.im_satz";
 constexpr std::string_view RegelDatumTitelzeile = "datum.titelzeile";
 constexpr std::string_view RegelDatumUnterNummer = "datum.unter_nummer";
-constexpr std::string_view RegelDatumOcrBlock = "datum.ocr_block";
 constexpr std::string_view RegelDatumOrt = "datum.ort_und_datum";
 constexpr std::string_view RegelDatumImSatz = "datum.im_satz";
 constexpr std::string_view RegelDatumSchraeg = "datum.schraegstriche";
 constexpr std::string_view RegelNummerOhneLabel = "nummer.ohne_label";
 constexpr std::string_view RegelDatumOhneLabel = "datum.ohne_label";
-constexpr std::string_view RegelNummerBeschriftung = "nummer.beschriftung_unter_titel";
 constexpr std::string_view RegelNummerVersetzt = "nummer.ocr_zeile_versetzt";
 
 // The number printed without a label under the title: the line is the
@@ -72,7 +70,7 @@ void leser::titelzeileLesen(int kopfgrenze) {
       static_cast<size_t>(std::clamp(std::min(kopfgrenze, TitelZeilen), 0, static_cast<int>(zeilen.size())));
   for (size_t i = 0; i < grenze; ++i) {
     const zeile& z = zeilen[i];
-    std::string text = gesperrtZusammen(einfach(z.text));  // the match's groups point into this text
+    std::string text = einfach(z.text);  // the match's groups point into this text
     // The title alone on its line and the number on the next ("Rechnung" over
     // "Nr. 2024-117 vom 05.03.2024").
     // A type code behind the title ("Rechnung (380)", "Rechnung Typ 380")
@@ -152,17 +150,17 @@ void leser::titelzeileLesen(int kopfgrenze) {
     // The title and number in the line's first part, the place and date or
     // other header cells beside it ("Rechnung RE-2024-031 | Leipzig, 02.04.2024").
     if (!t && z.teile.size() > 1) {
-      text = gesperrtZusammen(einfach(z.teile.front().Text));
+      text = einfach(z.teile.front().Text);
       t = titel(text);
     }
-    // The same spread over the line's first parts (a title set letter by
-    // letter, "Nr." and the number each a part), other cells behind them;
+    // The same spread over the line's first parts (the title, "Nr." and the
+    // number each a part), other cells behind them;
     // only with the number's label between title and number, as a title and
     // a number in cells of their own may be two columns of a row.
     for (size_t k = 2; !t && k < z.teile.size(); ++k) {
       std::string vorn;
       for (size_t p = 0; p < k; ++p) vorn += std::string(p > 0 ? " " : "") + std::string(trimmen(z.teile[p].Text));
-      text = gesperrtZusammen(einfach(vorn));
+      text = einfach(vorn);
       t = suchen(m.titelzeile, text);
     }
     if (!t) {
@@ -301,16 +299,12 @@ std::vector<std::string> ortUndDatumTexte(const zeile& z) {
 // same table (a key without digits, its value beside it), in the title's
 // column and each close under the one above; anything else ends the block.
 // Lines of another column (the window address beside the block) are passed by.
-// The table may also be a row of small captions over their values ("Nummer /
-// Number | Datum / Date | Kunden-Nr." over "92771766 | 2024-11-14 | 321887"),
-// its first row a little further under the title: the bare caption's value is
-// the one right under it.
 void leser::nummerUnterTitel(int kopfgrenze) {
   const size_t grenze =
       static_cast<size_t>(std::clamp(std::min(kopfgrenze, TitelZeilen), 0, static_cast<int>(zeilen.size())));
   for (size_t i = 0; i < grenze; ++i) {
     for (const Teil& titel : zeilen[i].teile) {
-      if (!suchen(muster().titelAllein, gesperrtZusammen(einfach(ohneUebersetzung(titel.Text))))) continue;
+      if (!suchen(muster().titelAllein, einfach(ohneUebersetzung(titel.Text)))) continue;
       const zeile* oben = &zeilen[i];
       for (size_t k = i + 1; k < zeilen.size() && dichtUnter(*oben, zeilen[k], oben == &zeilen[i] ? 4.0 : 2.5); ++k) {
         const zeile& z = zeilen[k];
@@ -318,10 +312,6 @@ void leser::nummerUnterTitel(int kopfgrenze) {
         while (p < z.teile.size() && !inSpalte(z, z.teile[p], titel)) ++p;
         if (p == z.teile.size()) continue;  // a line of another column beside the block
         const std::string_view schluessel = trimmen(z.teile[p].Text);
-        if (auto nummer = beschriftungUeberWert(k, p)) {
-          kopfSetzen("nummer", *nummer, mitLabel(RegelNummerBeschriftung), &z);
-          return;
-        }
         if (!dichtUnter(*oben, z, 2.5)) break;
         std::optional<std::string> nummer;
         if (nurNummernlabel(schluessel) && p + 1 < z.teile.size()) {
@@ -339,50 +329,6 @@ void leser::nummerUnterTitel(int kopfgrenze) {
       }
     }
   }
-}
-
-// A row of captions without digits from part p on, one of them the bare
-// label of a number ("Nummer / Number", "Nr."), with the next line close
-// under it holding a value under each caption: the number under that one.
-// Captions in two languages may wrap onto a line of their own ("Nummer /"
-// over "Number"), its words each under a caption.
-std::optional<std::string> leser::beschriftungUeberWert(size_t k, size_t p) const {
-  const zeile& z = zeilen[k];
-  if (z.teile.size() < p + 2) return std::nullopt;
-  const double toleranz = 0.02 * (z.breite > 0 ? z.breite : 595);
-  auto unter = [&](const zeile& u, const Teil& beschriftung) -> const Teil* {
-    for (const Teil& t : u.teile) {
-      if (std::abs(t.X - beschriftung.X) <= toleranz) return &t;
-    }
-    return nullptr;
-  };
-  std::vector<std::string> texte;
-  for (size_t q = p; q < z.teile.size(); ++q) {
-    if (hatZiffer(z.teile[q].Text)) return std::nullopt;
-    texte.emplace_back(trimmen(z.teile[q].Text));
-  }
-  size_t w = k + 1;
-  for (; w < zeilen.size() && w <= k + 2 && dichtUnter(zeilen[w - 1], zeilen[w], 2.5) && !hatZiffer(zeilen[w].text); ++w) {
-    for (const Teil& t : zeilen[w].teile) {
-      size_t q = p;
-      while (q < z.teile.size() && std::abs(t.X - z.teile[q].X) > toleranz) ++q;
-      if (q == z.teile.size()) return std::nullopt;
-      texte[q - p] += ' ';
-      texte[q - p] += trimmen(t.Text);
-    }
-  }
-  if (w >= zeilen.size() || !dichtUnter(zeilen[w - 1], zeilen[w], 2.5)) return std::nullopt;
-  const zeile& u = zeilen[w];
-  std::optional<std::string> nummer;
-  for (size_t q = p; q < z.teile.size(); ++q) {
-    const Teil* wert = unter(u, z.teile[q]);
-    if (!wert) return std::nullopt;
-    if (!nummer && nurNummernlabel(ohneUebersetzung(texte[q - p]))) {
-      nummer = nummerAkzeptieren(wert->Text);
-      if (!nummer) return std::nullopt;
-    }
-  }
-  return nummer;
 }
 
 // "vom" under the number's label, in a block of keys and values ("Rechnung |
@@ -425,76 +371,6 @@ void leser::datumUnterNummer(int kopfgrenze) {
       }
     }
   }
-}
-
-// OCR reads the label of a block's row wrongly where the engine took the row
-// into a line of larger print beside it (the letterhead's name at the left):
-// "BERNER" or "Beiegdalum" for "Belegdatum", while the value at the block's
-// right edge comes out whole. A date there is the invoice's where the rows
-// around it label the number, the customer or the order at the same left
-// edge, the unread label is one word without digits, and the block holds no
-// other date. Only a clue of the place: "unsicher".
-void leser::datumImOcrBlock(int kopfgrenze) {
-  const Muster& m = muster();
-  const size_t grenze = static_cast<size_t>(std::clamp(kopfgrenze, 0, static_cast<int>(zeilen.size())));
-  // A row's label: one the reader knows, or a header's word alone ("Kunde", "Auftrag").
-  static const std::set<std::string, std::less<>> kopfwoerter = {
-      "kunde", "kunden", "auftrag", "bestellung", "lieferschein", "seite", "bearbeiter", "sachbearbeiter",
-      "ansprechpartner", "projekt", "kostenstelle", "referenz", "vorgang"};
-  auto blockLabel = [&](std::string_view text) {
-    for (const RE2* label : {&m.labelNummer, &m.labelKundennummer, &m.labelAuftrag, &m.labelBestellnummer}) {
-      if (amAnfang(*label, text)) return true;
-    }
-    const auto w = woerter(text);
-    return !w.empty() && kopfwoerter.contains(klein(ohneSatzzeichenAmEnde(w.front())));
-  };
-  std::optional<std::pair<std::string, const zeile*>> gefunden;
-  for (size_t i = 0; i < grenze; ++i) {
-    const zeile& z = zeilen[i];
-    if (!z.ocr || z.teile.size() < 2 || stempelzeile(zeilen, z)) continue;
-    const Teil& wert = z.teile.back();
-    const Teil& label = z.teile[z.teile.size() - 2];
-    const auto datum = datumAkzeptieren(trimmen(wert.Text));
-    if (!datum) continue;
-    const std::string_view labelText = trimmen(label.Text);
-    if (labelText.empty() || labelText.find(' ') != std::string_view::npos || hatZiffer(labelText) ||
-        std::none_of(labelText.begin(), labelText.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }) ||
-        zeichenZahl(labelText) > 20 || blockLabel(labelText)) {
-      continue;
-    }
-    // Rows of the block above and below: a label at the same left edge and
-    // a value ending with this one's or beginning where it begins.
-    int belegt = 0;
-    for (size_t k = i > 4 ? i - 4 : 0; k < std::min(grenze, i + 5); ++k) {
-      const zeile& u = zeilen[k];
-      if (k == i || u.seite != z.seite || std::abs(u.y - z.y) > 5 * std::max(u.h, z.h)) continue;
-      for (size_t p = 0; p + 1 < u.teile.size(); ++p) {
-        const Teil& l = u.teile[p];
-        const Teil& w = u.teile[p + 1];
-        if (std::abs(l.X - label.X) <= 4 && blockLabel(trimmen(l.Text)) &&
-            (std::abs(w.X + w.B - wert.X - wert.B) <= 4 || std::abs(w.X - wert.X) <= 4)) {
-          ++belegt;
-          break;
-        }
-      }
-      // Another date in the block leaves no choice.
-      if (!u.teile.empty() && std::abs(u.teile.back().X + u.teile.back().B - wert.X - wert.B) <= 4 &&
-          datumAkzeptieren(trimmen(u.teile.back().Text))) {
-        return;
-      }
-    }
-    if (belegt < 2) continue;
-    if (gefunden) return;
-    gefunden.emplace(*datum, &z);
-  }
-  if (!gefunden) return;
-  kopfSetzen("datum", gefunden->first,
-         {.regel = RegelDatumOcrBlock,
-          .zweifel = Zweifel::Rolle,
-          .erlaeuterung =
-              Format("Die Beschriftung neben dem Datum war nicht lesbar (gelesen: „%s“) – bitte prüfen.",
-                     std::string(trimmen(gefunden->second->teile[gefunden->second->teile.size() - 2].Text)))},
-         gefunden->second);
 }
 
 // A letter without a date label dates itself beside the place: "Kiel, den

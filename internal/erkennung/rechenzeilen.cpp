@@ -48,6 +48,19 @@ std::vector<int64_t> lesarten(const zahl& n) {
   return v;
 }
 
+bool fremdeSteuer(std::string_view klein) {
+  size_t i = 0;
+  while (i < klein.size()) {
+    const size_t a = klein.find_first_not_of(" \t", i);
+    if (a == std::string_view::npos) break;
+    i = std::min(klein.find_first_of(" \t", a), klein.size());
+    std::string_view w = klein.substr(a, i - a);
+    while (!w.empty() && (w.back() == ':' || w.back() == '.' || w.back() == ',')) w.remove_suffix(1);
+    if (w.size() > 6 && begriff(Begriff::Fremdsteuer).passt(w) && !begriff(Begriff::Umsatzsteuer).passt(w)) return true;
+  }
+  return false;
+}
+
 bool buchstaben(std::string_view s) {
   int n = 0;
   for (char c : s) n += (static_cast<unsigned char>(c) >= 0x80 || std::isalpha(static_cast<unsigned char>(c))) ? 1 : 0;
@@ -337,8 +350,11 @@ std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
       l.abzug = passt(m.rechenAbzug, l.klein);
       l.zwischen = passt(m.rechenZwischen, l.klein);
     }
-    l.fremdprozent = std::any_of(l.zahlen.begin(), l.zahlen.end(), [](const zahl& n) { return n.prozent; }) &&
-                     begriff(Begriff::Fremdprozent).passt(l.klein);
+    l.fremdprozent = (std::any_of(l.zahlen.begin(), l.zahlen.end(), [](const zahl& n) { return n.prozent; }) &&
+                      begriff(Begriff::Fremdprozent).passt(l.klein)) ||
+                     fremdeSteuer(l.klein);
+    // Only turnover tax is VAT: a line that names another tax is a charge.
+    if (fremdeSteuer(l.klein)) l.steuer = false;
     // A line that opens with a word of taking off ("abzüglich 1.
     // Abschlagsrechnung … 4.000,00", "./. Anzahlung 500,00") takes its amount
     // off, signed or not.

@@ -151,6 +151,12 @@ TEST(Rechnerisch, SummenUndPositionen) {
        {seite({"Leistung A | 1.000,00", "Netto | 1.000,00", "MwSt 19 % | 190,00", "Gesamt | 1.190,00",
                "abzüglich geleistete Vorauszahlungen | 1.500,00", "Ihr Guthaben | 310,00"})},
        "100000", "19000", "119000", "-31000", {"19"}, {"1000.00"}},
+      // Only turnover tax is VAT: another tax is a charge in the net, also
+      // where its rate and amount would make a VAT row.
+      {"Versicherungsteuer ist keine Umsatzsteuer",
+       {seite({"Haftpflicht Lieferwagen | 612,40 €", "Teilkasko Lieferwagen | 387,60 €", "Beitrag netto | 1.000,00 €",
+               "+ Versicherungsteuer 19 % | 190,00 €", "Rechnungsbetrag | 1.190,00 €"})},
+       "119000", "0", "119000", "119000", {}, {"612.40", "387.60", "190.00"}},
       {"Summen, die nicht aufgehen, ergeben nichts",
        {seite({"Leistung | 100,00", "Netto | 100,00", "MwSt 19 % | 19,50", "Gesamt | 119,50"})}, "", "", "", "", {}, {}},
       {"ohne Steuerwort und Satz reichen zwei passende Zahlen nicht",

@@ -157,6 +157,13 @@ TEST(Rechnerisch, SummenUndPositionen) {
        {seite({"Haftpflicht Lieferwagen | 612,40 €", "Teilkasko Lieferwagen | 387,60 €", "Beitrag netto | 1.000,00 €",
                "+ Versicherungsteuer 19 % | 190,00 €", "Rechnungsbetrag | 1.190,00 €"})},
        "119000", "0", "119000", "119000", {}, {"612.40", "387.60", "190.00"}},
+      // A total proven by what is deducted from it, though no totals word
+      // labels it; a sum inside an item's text makes it no totals line.
+      {"Jahresprämie ohne Summenwort, ein Guthaben abgezogen",
+       {seite({"Gebäudeversicherung (Versicherungssumme 800.000 €) | 1.200,00 €", "Glasbruch | 80,00 €",
+               "Versicherungsteuer 19 % auf 1.280,00 € | 243,20 €", "Jahresprämie | 1.523,20 €",
+               "abzüglich Guthaben aus dem Vorjahr | -123,20 €", "Zu zahlen | 1.400,00 €"})},
+       "152320", "0", "152320", "140000", {}, {"1200.00", "80.00", "243.20"}},
       {"Summen, die nicht aufgehen, ergeben nichts",
        {seite({"Leistung | 100,00", "Netto | 100,00", "MwSt 19 % | 19,50", "Gesamt | 119,50"})}, "", "", "", "", {}, {}},
       {"ohne Steuerwort und Satz reichen zwei passende Zahlen nicht",

@@ -153,6 +153,8 @@ std::vector<Eintrag> rechenwoerter() {
       {Begriff::Fremdsteuer, "Fremdsteuer", Stelle::Wortende, {"steuer", "kurtaxe", "kurbeitrag", "gästebeitrag"}},
       {Begriff::Umsatzsteuer, "Umsatzsteuer", Stelle::Wortende,
        {"umsatzsteuer", "mehrwertsteuer", "vorsteuer", "erwerbsteuer", "erwerbssteuer", "gesamtsteuer"}},
+      // The end of a word that says no VAT is charged ("umsatzsteuerfrei", "steuerbefreit").
+      {Begriff::Steuerbefreit, "Steuerbefreit", Stelle::Wortende, {"steuerfrei", "steuerbefreit"}},
   };
 }
 

@@ -63,6 +63,7 @@ enum class Begriff {
   // Taxes that are no VAT (insurance tax, vehicle tax, energy tax), and the names of VAT among them.
   Fremdsteuer,
   Umsatzsteuer,
+  Steuerbefreit,
   // The label of an article's name in a label–value list, and the title of an article column.
   ArtikelnameLabel,
   ArtikelSpalte,

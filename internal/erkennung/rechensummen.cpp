@@ -439,13 +439,17 @@ summenwahl ohneUmsatzsteuer(const std::vector<rzeile>& rz, const std::vector<kan
   for (auto k = ks.rbegin(); k != ks.rend(); ++k) {
     const kandidat& g = *k;
     const rzeile& l = rz[g.zeile];
-    if (g.c <= 0 || g.repariert || l.abzug || l.randImText || l.rand < 0 ||
+    if (g.c == 0 || g.repariert || l.abzug || l.randImText || l.rand < 0 ||
         &l.zahlen[static_cast<size_t>(l.rand)] != g.n) {
       continue;
     }
-    // A total under a totals word, or one whose deductions below it come to a
-    // printed remainder ("Jahresbeitrag …", "abzüglich Guthaben …", "Zu zahlen …").
-    if (!l.brutto && (l.netto || l.steuer || !buchstaben(l.klein) || !abzuegeFinden(rz, g.zeile, g.c).z)) continue;
+    // A total under a totals word (a credit's under its own word, "Gutschrift
+    // … −339,86"), or one whose deductions below it come to a printed
+    // remainder ("Jahresbeitrag …", "abzüglich Guthaben …", "Zu zahlen …").
+    const bool summenwort = g.c > 0 ? l.brutto : l.brutto || begriff(Begriff::Umkehr).passt(l.klein);
+    if (!summenwort && (g.c < 0 || l.netto || l.steuer || !buchstaben(l.klein) || !abzuegeFinden(rz, g.zeile, g.c).z)) {
+      continue;
+    }
     if (++versuche > 8) break;
     // Items, not a total printed again above it ("Gesamtsumme", "Summe
     // netto"): a line under a totals word that repeats the total or sums the

@@ -61,6 +61,26 @@ bool fremdeSteuer(std::string_view klein) {
   return false;
 }
 
+namespace {
+
+// The text without the words that say no VAT is charged ("(umsatzsteuerfrei)", "steuerbefreit").
+std::string ohneBefreiung(const std::string& klein) {
+  std::string ohne;
+  size_t i = 0;
+  while (i < klein.size()) {
+    const size_t a = klein.find_first_not_of(' ', i);
+    if (a == std::string::npos) break;
+    i = std::min(klein.find(' ', a), klein.size());
+    std::string_view w = std::string_view(klein).substr(a, i - a);
+    const size_t rand = w.find_last_not_of("().,:;");
+    if (rand != std::string_view::npos && begriff(Begriff::Steuerbefreit).passt(w.substr(0, rand + 1))) continue;
+    ohne.append(w).push_back(' ');
+  }
+  return ohne;
+}
+
+}  // namespace
+
 bool buchstaben(std::string_view s) {
   int n = 0;
   for (char c : s) n += (static_cast<unsigned char>(c) >= 0x80 || std::isalpha(static_cast<unsigned char>(c))) ? 1 : 0;
@@ -343,7 +363,7 @@ std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
         std::string ohne = l.beschrift;
         RE2::GlobalReplace(&ohne, m.rechenOhneSteuer, " ");
         if (l.netto) RE2::GlobalReplace(&ohne, m.rechenSatzInKlammern, " ");
-        l.steuer = passt(m.rechenSteuer, ohne);
+        l.steuer = passt(m.rechenSteuer, ohneBefreiung(ohne));
       }
       l.brutto = passt(m.rechenBrutto, l.beschrift);
       l.enthalten = passt(m.rechenEnthalten, l.beschrift);

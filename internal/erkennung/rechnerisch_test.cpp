@@ -164,6 +164,12 @@ TEST(Rechnerisch, SummenUndPositionen) {
                "Versicherungsteuer 19 % auf 1.280,00 € | 243,20 €", "Jahresprämie | 1.523,20 €",
                "abzüglich Guthaben aus dem Vorjahr | -123,20 €", "Zu zahlen | 1.400,00 €"})},
        "152320", "0", "152320", "140000", {}, {"1200.00", "80.00", "243.20"}},
+      // A credit of charges without VAT: negative amounts that add up to the
+      // credit's total under its own word; "umsatzsteuerfrei" names no VAT.
+      {"Gutschrift ohne Umsatzsteuer mit negativen Beträgen",
+       {seite({"Rückvergütung Entgelt April | -18,40", "Rückvergütung Entgelt Mai | -21,10",
+               "Gutschriftsbetrag (umsatzsteuerfrei) | -39,50 €"})},
+       "-3950", "0", "-3950", "-3950", {}, {"-18.40", "-21.10"}},
       {"Summen, die nicht aufgehen, ergeben nichts",
        {seite({"Leistung | 100,00", "Netto | 100,00", "MwSt 19 % | 19,50", "Gesamt | 119,50"})}, "", "", "", "", {}, {}},
       {"ohne Steuerwort und Satz reichen zwei passende Zahlen nicht",

@@ -160,15 +160,15 @@ TEST(Rechnerisch, SummenUndPositionen) {
       // A total proven by what is deducted from it, though no totals word
       // labels it; a sum inside an item's text makes it no totals line.
       {"Jahresprämie ohne Summenwort, ein Guthaben abgezogen",
-       {seite({"Gebäudeversicherung (Versicherungssumme 800.000 €) | 1.200,00 €", "Glasbruch | 80,00 €",
+       {seite({"Gebäudeversicherung, Deckungssumme 800.000 € | 1.200,00 €", "Glasbruch | 80,00 €",
                "Versicherungsteuer 19 % auf 1.280,00 € | 243,20 €", "Jahresprämie | 1.523,20 €",
-               "abzüglich Guthaben aus dem Vorjahr | -123,20 €", "Zu zahlen | 1.400,00 €"})},
+               "abzüglich Überzahlung Vorjahr | -123,20 €", "Zu zahlen | 1.400,00 €"})},
        "152320", "0", "152320", "140000", {}, {"1200.00", "80.00", "243.20"}},
       // A credit of charges without VAT: negative amounts that add up to the
-      // credit's total under its own word; "umsatzsteuerfrei" names no VAT.
+      // credit's total under its own word; a word of exemption names no VAT.
       {"Gutschrift ohne Umsatzsteuer mit negativen Beträgen",
        {seite({"Rückvergütung Entgelt April | -18,40", "Rückvergütung Entgelt Mai | -21,10",
-               "Gutschriftsbetrag (umsatzsteuerfrei) | -39,50 €"})},
+               "Erstattung gesamt (umsatzsteuerbefreit) | -39,50 €"})},
        "-3950", "0", "-3950", "-3950", {}, {"-18.40", "-21.10"}},
       {"Summen, die nicht aufgehen, ergeben nichts",
        {seite({"Leistung | 100,00", "Netto | 100,00", "MwSt 19 % | 19,50", "Gesamt | 119,50"})}, "", "", "", "", {}, {}},

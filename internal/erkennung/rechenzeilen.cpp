@@ -48,38 +48,37 @@ std::vector<int64_t> lesarten(const zahl& n) {
   return v;
 }
 
-bool fremdeSteuer(std::string_view klein) {
-  size_t i = 0;
-  while (i < klein.size()) {
-    const size_t a = klein.find_first_not_of(" \t", i);
-    if (a == std::string_view::npos) break;
-    i = std::min(klein.find_first_of(" \t", a), klein.size());
-    std::string_view w = klein.substr(a, i - a);
-    while (!w.empty() && (w.back() == ':' || w.back() == '.' || w.back() == ',')) w.remove_suffix(1);
-    if (w.size() > 6 && begriff(Begriff::Fremdsteuer).passt(w) && !begriff(Begriff::Umsatzsteuer).passt(w)) return true;
-  }
-  return false;
-}
-
 namespace {
 
-// The text without the words that say no VAT is charged ("(umsatzsteuerfrei)", "steuerbefreit").
-std::string ohneBefreiung(const std::string& klein) {
-  std::string ohne;
-  size_t i = 0;
-  while (i < klein.size()) {
-    const size_t a = klein.find_first_not_of(' ', i);
-    if (a == std::string::npos) break;
-    i = std::min(klein.find(' ', a), klein.size());
-    std::string_view w = std::string_view(klein).substr(a, i - a);
-    const size_t rand = w.find_last_not_of("().,:;");
-    if (rand != std::string_view::npos && begriff(Begriff::Steuerbefreit).passt(w.substr(0, rand + 1))) continue;
-    ohne.append(w).push_back(' ');
+// The words of a lower-cased text, each with the signs at its end it may carry ("(steuerfrei)", "Kfz-Steuer:").
+template <typename F>
+void jedesWort(std::string_view klein, F&& f) {
+  for (size_t i = 0, a; (a = klein.find_first_not_of(" \t", i)) != std::string_view::npos;) {
+    i = std::min(klein.find_first_of(" \t", a), klein.size());
+    const std::string_view w = klein.substr(a, i - a);
+    f(w, w.substr(0, w.find_last_not_of("().,:;") + 1));
   }
+}
+
+// The text without the words that say no VAT is charged ("(umsatzsteuerfrei)", "steuerbefreit").
+std::string ohneBefreiung(std::string_view klein) {
+  std::string ohne;
+  jedesWort(klein, [&](std::string_view w, std::string_view kern) {
+    if (!begriff(Begriff::Steuerbefreit).passt(kern)) ohne.append(w).push_back(' ');
+  });
   return ohne;
 }
 
 }  // namespace
+
+bool fremdeSteuer(std::string_view klein) {
+  bool fremd = false;
+  jedesWort(klein, [&](std::string_view, std::string_view kern) {
+    fremd = fremd || (kern.size() > 6 && begriff(Begriff::Fremdsteuer).passt(kern) &&
+                      !begriff(Begriff::Umsatzsteuer).passt(kern));
+  });
+  return fremd;
+}
 
 bool buchstaben(std::string_view s) {
   int n = 0;

@@ -146,6 +146,15 @@ std::vector<Eintrag> rechenwoerter() {
         "gewährleistung", "kurtaxe", "kurbeitrag", "beherbergung", "übernachtungs", "bettensteuer", "kulturförder",
         "abgabe", {"city ?tax", S::En}, "tourismus", "provision", {"discount", S::En}, {"surcharge", S::En},
         {"retention", S::En}}},
+      // The end of a tax's name, compared with the end of a word: a tax that
+      // a compound names ("Versicherungsteuer", "Kfz-Steuer", "Stromsteuer")
+      // is no VAT unless it is one of VAT's own names. Such a tax is part of
+      // the price, as is a tourist levy.
+      {Begriff::Fremdsteuer, "Fremdsteuer", Stelle::Wortende, {"steuer", "kurtaxe", "kurbeitrag", "gästebeitrag"}},
+      {Begriff::Umsatzsteuer, "Umsatzsteuer", Stelle::Wortende,
+       {"umsatzsteuer", "mehrwertsteuer", "vorsteuer", "erwerbsteuer", "erwerbssteuer", "gesamtsteuer"}},
+      // The end of a word that says no VAT is charged ("umsatzsteuerfrei", "steuerbefreit").
+      {Begriff::Steuerbefreit, "Steuerbefreit", Stelle::Wortende, {"steuerfrei", "steuerbefreit"}},
   };
 }
 

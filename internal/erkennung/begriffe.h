@@ -60,6 +60,10 @@ enum class Begriff {
   SteuerfreieGebuehren,
   // Percentages that are no VAT rate: surcharges, discounts, local levies.
   Fremdprozent,
+  // Taxes that are no VAT (insurance tax, vehicle tax, energy tax), and the names of VAT among them.
+  Fremdsteuer,
+  Umsatzsteuer,
+  Steuerbefreit,
   // The label of an article's name in a label–value list, and the title of an article column.
   ArtikelnameLabel,
   ArtikelSpalte,

@@ -60,7 +60,8 @@ struct rzeile {
   bool randImText = false;  // words follow that amount in its own part: it is no item's amount
   bool posnr = false;     // the line begins with a position number
   // The words of its label: net, VAT, gross, VAT contained, deduction, subtotal,
-  // and a percentage that is no VAT (surcharge, discount, retention, local tax).
+  // and a percentage or a tax that is no VAT (surcharge, discount, retention,
+  // local tax, insurance tax): a charge, never a VAT row.
   bool netto = false, steuer = false, brutto = false, enthalten = false, abzug = false, zwischen = false;
   bool fremdprozent = false;
 };
@@ -77,6 +78,9 @@ std::vector<int64_t> lesarten(const zahl& n);
 inline int64_t cent(const zahl& z) { return z.w / 100; }
 // At least two letters.
 bool buchstaben(std::string_view s);
+// A lower-cased text names a tax that is no VAT ("Versicherungsteuer 19 %",
+// "Kfz-Steuer", "Kurtaxe"): only turnover tax is VAT, any other is part of the price.
+bool fremdeSteuer(std::string_view klein);
 
 // A number of the line that a price word leads in its own part of the line
 // ("à 0,15 €", "je 1.000 Stück 34,80 €"): a unit price inside a text, no

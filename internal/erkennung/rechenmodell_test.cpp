@@ -97,6 +97,18 @@ TEST(Rechenmodell, ZeilenRollen) {
   EXPECT_FALSE(d.rz[3].fremdprozent);
   EXPECT_TRUE(d.rz[3].steuer);
   EXPECT_TRUE(d.rz[4].zwischen);
+  // Only turnover tax is VAT: a tax a compound names otherwise is a charge,
+  // whatever it prints beside its amount.
+  for (const char* z : {"Stromsteuer | 61,50", "Kfz-Steuer (anteilig) | 24,38", "Feuerschutzsteuer: 11 % | 8,80",
+                        "Kurtaxe 2 Pers. | 6,00"}) {
+    const Dokument f = dokument({z});
+    EXPECT_TRUE(f.rz[0].fremdprozent && !f.rz[0].steuer) << z;
+  }
+  for (const char* z : {"Umsatzsteuer 19 % | 19,00", "zzgl. Mehrwertsteuer: | 7,00", "Steuer 19 % | 19,00",
+                        "Vorsteuer | 3,80"}) {
+    const Dokument f = dokument({z});
+    EXPECT_TRUE(!f.rz[0].fremdprozent && f.rz[0].steuer) << z;
+  }
   // An amount followed by words in its own part stands inside the text.
   const Dokument t = dokument({"Gegenstandswert 108.000,00 €, 2/10 Gebühr", "Pauschale 20,00 € | 20,00 €", "Brot | 3,21 B"});
   EXPECT_TRUE(t.rz[0].randImText);

@@ -439,18 +439,32 @@ summenwahl ohneUmsatzsteuer(const std::vector<rzeile>& rz, const std::vector<kan
   for (auto k = ks.rbegin(); k != ks.rend(); ++k) {
     const kandidat& g = *k;
     const rzeile& l = rz[g.zeile];
-    if (g.c <= 0 || g.repariert || !l.brutto || l.abzug || l.randImText || l.rand < 0 ||
+    if (g.c == 0 || g.repariert || l.abzug || l.randImText || l.rand < 0 ||
         &l.zahlen[static_cast<size_t>(l.rand)] != g.n) {
       continue;
     }
-    if (++versuche > 8) break;
-    // Items, not a total printed again above it ("Gesamtsumme", "Summe netto").
-    const std::vector<size_t> posten = positionenFinden(rz, g.zeile, g.c).zeilen;
-    if (posten.empty() || std::any_of(posten.begin(), posten.end(), [&](size_t i) {
-          return rz[i].netto || rz[i].brutto || rz[i].steuer || rz[i].zwischen || rz[i].abzug;
-        })) {
+    // A total under a totals word (a credit's under its own word, "Gutschrift
+    // … −339,86"), or one whose deductions below it come to a printed
+    // remainder ("Jahresbeitrag …", "abzüglich Guthaben …", "Zu zahlen …").
+    const bool summenwort = g.c > 0 ? l.brutto : l.brutto || begriff(Begriff::Umkehr).passt(l.klein);
+    if (!summenwort && (g.c < 0 || l.netto || l.steuer || !buchstaben(l.klein) || !abzuegeFinden(rz, g.zeile, g.c).z)) {
       continue;
     }
+    if (++versuche > 8) break;
+    // Items, not a total printed again above it ("Gesamtsumme", "Summe
+    // netto"): a line under a totals word that repeats the total or sums the
+    // items above it (a word inside an item's text, "Versicherungssumme", is none).
+    const std::vector<size_t> posten = positionenFinden(rz, g.zeile, g.c).zeilen;
+    int64_t davor = 0;
+    bool summenzeile = posten.empty();
+    for (size_t i : posten) {
+      const rzeile& p = rz[i];
+      const int64_t c = p.rand < 0 ? 0 : cent(p.zahlen[static_cast<size_t>(p.rand)]);
+      summenzeile = summenzeile || p.abzug ||
+                    ((p.netto || p.brutto || p.steuer || p.zwischen) && (c == g.c || c == davor));
+      davor += c;
+    }
+    if (summenzeile) continue;
     summenwahl w{0, &g, nullptr, &g, {}, false, g.c, 0, g.c, 1};
     w.regel = regel::OhneUmsatzsteuer;
     return w;

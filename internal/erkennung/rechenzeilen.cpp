@@ -48,6 +48,38 @@ std::vector<int64_t> lesarten(const zahl& n) {
   return v;
 }
 
+namespace {
+
+// The words of a lower-cased text, each with the signs at its end it may carry ("(steuerfrei)", "Kfz-Steuer:").
+template <typename F>
+void jedesWort(std::string_view klein, F&& f) {
+  for (size_t i = 0, a; (a = klein.find_first_not_of(" \t", i)) != std::string_view::npos;) {
+    i = std::min(klein.find_first_of(" \t", a), klein.size());
+    const std::string_view w = klein.substr(a, i - a);
+    f(w, w.substr(0, w.find_last_not_of("().,:;") + 1));
+  }
+}
+
+// The text without the words that say no VAT is charged ("(umsatzsteuerfrei)", "steuerbefreit").
+std::string ohneBefreiung(std::string_view klein) {
+  std::string ohne;
+  jedesWort(klein, [&](std::string_view w, std::string_view kern) {
+    if (!begriff(Begriff::Steuerbefreit).passt(kern)) ohne.append(w).push_back(' ');
+  });
+  return ohne;
+}
+
+}  // namespace
+
+bool fremdeSteuer(std::string_view klein) {
+  bool fremd = false;
+  jedesWort(klein, [&](std::string_view, std::string_view kern) {
+    fremd = fremd || (kern.size() > 6 && begriff(Begriff::Fremdsteuer).passt(kern) &&
+                      !begriff(Begriff::Umsatzsteuer).passt(kern));
+  });
+  return fremd;
+}
+
 bool buchstaben(std::string_view s) {
   int n = 0;
   for (char c : s) n += (static_cast<unsigned char>(c) >= 0x80 || std::isalpha(static_cast<unsigned char>(c))) ? 1 : 0;
@@ -330,15 +362,18 @@ std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
         std::string ohne = l.beschrift;
         RE2::GlobalReplace(&ohne, m.rechenOhneSteuer, " ");
         if (l.netto) RE2::GlobalReplace(&ohne, m.rechenSatzInKlammern, " ");
-        l.steuer = passt(m.rechenSteuer, ohne);
+        l.steuer = passt(m.rechenSteuer, ohneBefreiung(ohne));
       }
       l.brutto = passt(m.rechenBrutto, l.beschrift);
       l.enthalten = passt(m.rechenEnthalten, l.beschrift);
       l.abzug = passt(m.rechenAbzug, l.klein);
       l.zwischen = passt(m.rechenZwischen, l.klein);
     }
-    l.fremdprozent = std::any_of(l.zahlen.begin(), l.zahlen.end(), [](const zahl& n) { return n.prozent; }) &&
-                     begriff(Begriff::Fremdprozent).passt(l.klein);
+    l.fremdprozent = (std::any_of(l.zahlen.begin(), l.zahlen.end(), [](const zahl& n) { return n.prozent; }) &&
+                      begriff(Begriff::Fremdprozent).passt(l.klein)) ||
+                     fremdeSteuer(l.klein);
+    // Only turnover tax is VAT: a line that names another tax is a charge.
+    if (fremdeSteuer(l.klein)) l.steuer = false;
     // A line that opens with a word of taking off ("abzüglich 1.
     // Abschlagsrechnung … 4.000,00", "./. Anzahlung 500,00") takes its amount
     // off, signed or not.

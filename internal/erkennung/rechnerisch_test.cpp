@@ -151,6 +151,25 @@ TEST(Rechnerisch, SummenUndPositionen) {
        {seite({"Leistung A | 1.000,00", "Netto | 1.000,00", "MwSt 19 % | 190,00", "Gesamt | 1.190,00",
                "abzüglich geleistete Vorauszahlungen | 1.500,00", "Ihr Guthaben | 310,00"})},
        "100000", "19000", "119000", "-31000", {"19"}, {"1000.00"}},
+      // Only turnover tax is VAT: another tax is a charge in the net, also
+      // where its rate and amount would make a VAT row.
+      {"Versicherungsteuer ist keine Umsatzsteuer",
+       {seite({"Haftpflicht Lieferwagen | 612,40 €", "Teilkasko Lieferwagen | 387,60 €", "Beitrag netto | 1.000,00 €",
+               "+ Versicherungsteuer 19 % | 190,00 €", "Rechnungsbetrag | 1.190,00 €"})},
+       "119000", "0", "119000", "119000", {}, {"612.40", "387.60", "190.00"}},
+      // A total proven by what is deducted from it, though no totals word
+      // labels it; a sum inside an item's text makes it no totals line.
+      {"Jahresprämie ohne Summenwort, ein Guthaben abgezogen",
+       {seite({"Gebäudeversicherung, Deckungssumme 800.000 € | 1.200,00 €", "Glasbruch | 80,00 €",
+               "Versicherungsteuer 19 % auf 1.280,00 € | 243,20 €", "Jahresprämie | 1.523,20 €",
+               "abzüglich Überzahlung Vorjahr | -123,20 €", "Zu zahlen | 1.400,00 €"})},
+       "152320", "0", "152320", "140000", {}, {"1200.00", "80.00", "243.20"}},
+      // A credit of charges without VAT: negative amounts that add up to the
+      // credit's total under its own word; a word of exemption names no VAT.
+      {"Gutschrift ohne Umsatzsteuer mit negativen Beträgen",
+       {seite({"Rückvergütung Entgelt April | -18,40", "Rückvergütung Entgelt Mai | -21,10",
+               "Erstattung gesamt (umsatzsteuerbefreit) | -39,50 €"})},
+       "-3950", "0", "-3950", "-3950", {}, {"-18.40", "-21.10"}},
       {"Summen, die nicht aufgehen, ergeben nichts",
        {seite({"Leistung | 100,00", "Netto | 100,00", "MwSt 19 % | 19,50", "Gesamt | 119,50"})}, "", "", "", "", {}, {}},
       {"ohne Steuerwort und Satz reichen zwei passende Zahlen nicht",

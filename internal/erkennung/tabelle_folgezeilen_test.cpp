@@ -871,5 +871,46 @@ TEST(Tabelle, ZweiteZeileInKleinererSchrift) {
   }
 }
 
+// Where the last item's text ends: a line under the items that is no line of
+// its cell, and the firm's footer below it, stay out of the text. Such are a
+// legend of the tax keys, a note naming the items' sum, and a sentence set
+// from the table's first column across the value columns. A sentence wrapped
+// inside the description's cell stays text, and a note with item rows under
+// it leaves them in the table.
+TEST(Tabelle, BeschreibungEndetVorDerNotizUnterDenPosten) {
+  const std::string satzInDerZelle = "Abholung ab Lager und Montage.";
+  struct Fall {
+    Z notiz;
+    std::string beschreibung;
+  };
+  const Fall faelle[] = {
+      {{160, {{Nr, "X = 19 % USt. · Y = 7 % USt. · alle Preise netto"}}}, "Wartung Heizung"},
+      {{160, {{Nr, "K = 19 %"}, {Menge, "L = steuerfrei"}}}, "Wartung Heizung"},
+      {{160, {{Nr, "Wir buchen 180,00 € in den nächsten Tagen von Ihrem Konto ab"}}}, "Wartung Heizung"},
+      {{160, {{Nr, "Die Arbeitszeiten sind im beiliegenden Nachweis von Ihnen bestätigt."}}}, "Wartung Heizung"},
+      {{160, {{Text, satzInDerZelle}}}, "Wartung Heizung\n" + satzInDerZelle},
+  };
+  for (const Fall& f : faelle) {
+    auto [l, ende] = lesen({{
+        kopf(100),
+        reihe(120, "1", "Anfahrt", "1", "30,00", "30,00"),
+        reihe(135, "2", "Wartung Heizung", "2", "75,00", "150,00"),
+        f.notiz,
+        {400, {{Nr, "Muster Haustechnik GmbH · Registergericht Ulm HRB 4711 · Sparkasse Ulm"}}},
+    }});
+    ASSERT_EQ(l.daten.positionen.size(), 2u) << f.notiz.teile.front().text;
+    EXPECT_EQ(l.daten.positionen[1].beschreibung, f.beschreibung) << f.notiz.teile.front().text;
+  }
+  // The note between two groups of rows: the rows under it are items.
+  auto [l, ende] = lesen({{
+      kopf(100),
+      reihe(120, "1", "Anfahrt", "1", "30,00", "30,00"),
+      {135, {{Nr, "Die folgenden Arbeiten wurden nach Aufwand und Material berechnet."}}},
+      reihe(150, "2", "Wartung Heizung", "2", "75,00", "150,00"),
+  }});
+  EXPECT_EQ(netto(l), (std::vector<std::string>{"30.00", "150.00"}));
+  EXPECT_EQ(l.daten.positionen[0].beschreibung, "Anfahrt");
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -118,9 +118,10 @@ const RE2& abschnittssummeMuster() {
   return re;
 }
 
-// A tax key and its rate in the head of a VAT table: "A = 19 %", "2 = 7%".
-const RE2& steuerschluesselMuster() {
-  return muster().tabelleSteuerschluessel;
+// The tax keys a line explains with their rates ("A = 19 % USt · B = 7 %",
+// "1 = 7%", "B = steuerfrei"): a legend of the keys beside the amounts.
+size_t steuerschluessel(std::string_view text) {
+  return alleSuchen(muster().tabelleSteuerschluessel, text).size();
 }
 
 }  // namespace tabellenschritte
@@ -231,6 +232,51 @@ bool tabellenleser::istGruppensumme(const tabellenzeile& zl) const {
   return b && b->Gleich(summe) && tabelleGehtWeiter(zeilen, i, kopfZellen, textX, gesamtX);
 }
 
+// Where the items' text ends: a line under the items without an amount in
+// the total column that is no line of a description cell. Such are the
+// legend of the tax keys ("A = 19 % USt · B = 7 % USt"; a key alone in its
+// cell beside totals labels heads a VAT table), a note naming the items'
+// sum in its words ("Den Betrag von 961,60 € …": the payable amount, read
+// by arithmetic), and a sentence set across the columns (a cell's text
+// wraps inside its column; one of six words or more ending in a full stop,
+// begun at the table's first column and running on past the description's
+// into the values', is a note to the table). The legend ends the table on
+// its page, a note only under the page's last item row.
+bool tabellenleser::notizUnterPosten(const tabellenzeile& zl) {
+  const zeile& z = zl.z;
+  if (daten.positionen.empty() || (hatBetrag(z) && (gesamtX == -1 || reichtBisGesamt(z, gesamtX)))) return false;
+  const size_t schluessel = steuerschluessel(zl.woerterText);
+  const bool legende = schluessel >= 2 || (schluessel == 1 && std::all_of(z.teile.begin(), z.teile.end(), [&](const Teil& t) {
+                                             const std::string_view text = trimmen(t.Text);
+                                             return steuerschluessel(text) == 1 || passt(m.summenlabel, text);
+                                           }));
+  bool summe = false;
+  if (const dezimal::Zahl posten = positionssumme(); !posten.IstNull()) {
+    for (const std::string_view w : woerter(std::string_view(zl.woerterText))) {
+      const auto b = betragLesen(w);
+      summe = summe || (b && b->Abs().Gleich(posten.Abs()));
+    }
+  }
+  bool satz = false;
+  if (const auto w = woerter(std::string_view(zl.woerterText)); w.size() >= 6 && textX != -1 &&
+                                                                 (zl.woerterText.ends_with('.') || zl.woerterText.ends_with('!'))) {
+    const auto nachbar = std::find_if(kopfZellen.begin(), kopfZellen.end(), [&](const Teil& t) { return t.X > textX + tabellenmass::Spalte; });
+    double rechts = 0;
+    for (const Teil& t : z.teile) rechts = std::max(rechts, t.X + t.B);
+    satz = nachbar != kopfZellen.end() && rechts > nachbar->X + tabellenmass::Spalte &&
+           z.teile.front().X <= kopfZellen.front().X + tabellenmass::Spalte;
+  }
+  if (!legende && !summe && !satz) return false;
+  if (!legende && std::any_of(zeilen.begin() + static_cast<long>(i) + 1, zeilen.end(), [&](const zeile& u) {
+        return u.seite == z.seite && hatBetrag(u) && reichtBisGesamt(u, gesamtX) && positionLesen(u, *rollen, artikelVorn).second;
+      })) {
+    return false;
+  }
+  memoHinzu(pending);
+  aktiv = aufSeite = false;
+  return true;
+}
+
 // The line ends the table, a section of it or its part on this page (true:
 // the line is done with).
 bool tabellenleser::tabellenendeOderSumme(const tabellenzeile& zl) {
@@ -308,17 +354,7 @@ bool tabellenleser::tabellenendeOderSumme(const tabellenzeile& zl) {
     aktiv = aufSeite = false;
     return true;
   }
-  // The head of a VAT table by tax keys ("A = 19 %   B = 7 %   Gesamt")
-  // under the items ends the table.
-  if (!daten.positionen.empty() && !hatBetrag(z) && std::any_of(z.teile.begin(), z.teile.end(), [&](const Teil& t) {
-        return passt(steuerschluesselMuster(), trimmen(t.Text));
-      }) && std::all_of(z.teile.begin(), z.teile.end(), [&](const Teil& t) {
-        return passt(steuerschluesselMuster(), trimmen(t.Text)) || passt(m.summenlabel, trimmen(t.Text));
-      })) {
-    memoHinzu(pending);
-    aktiv = aufSeite = false;
-    return true;
-  }
+  if (notizUnterPosten(zl)) return true;
   // The header of a VAT table under the items ("St | Satz | Netto € | USt €",
   // "Code | Warenwert | Rabatt | Netto | MwSt | Brutto"): titles of its
   // columns only, the rate's or the tax's among them.

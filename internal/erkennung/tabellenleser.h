@@ -183,6 +183,7 @@ class tabellenleser : tabellenstand {
   bool tabellenendeOderSumme(const tabellenzeile& zl);
   bool istAbschnittssumme(const tabellenzeile& zl) const;
   bool istGruppensumme(const tabellenzeile& zl) const;
+  bool notizUnterPosten(const tabellenzeile& zl);
   bool aufFolgeseiteWeiter(const zeile& z);
   bool fortsetzungshinweis(const zeile& z) const;
   bool naheUnter(const zeile& z, double faktor) const;

@@ -543,5 +543,24 @@ TEST(Tabelle, ZusammengesetzteEinheitInDerEinheitenspalte) {
   }
 }
 
+// A fee charged in per cent or per mille of a turnover printed beside it:
+// the count under the quantity's title (bookings, visits) gives no amount
+// with any price, so the item is one unit at its fee; a count whose price
+// gives the amount stays the quantity.
+TEST(Tabelle, AnzahlNebenGebuehrVomUmsatz) {
+  auto [l, ende] = lesen({{
+      {100, {{60, "Leistung"}, {250, "Anzahl"}, {300, "Umsatz €"}, {380, "Preis"}, {470, "Betrag €"}}},
+      {120, {{60, "Abwicklung Gutscheinkarten"}, {255, "2.304"}, {300, "18.450,00"}, {390, "0,35 %"}, {475, "64,58"}}},
+      {135, {{60, "Abwicklung Lastschriften"}, {260, "88"}, {300, "9.120,40"}, {390, "1,5 ‰"}, {480, "13,68"}}},
+      {150, {{60, "Belegdruck"}, {260, "88"}, {395, "0,10"}, {480, "8,80"}}},
+      {175, {{300, "Summe netto"}, {475, "87,06"}}},
+  }});
+  const auto p = l.daten.positionen;
+  ASSERT_EQ(p.size(), 3u);
+  EXPECT_EQ(std::tie(p[0].menge, p[0].einzelpreis, p[0].netto), std::tie("1", "64.58", "64.58"));
+  EXPECT_EQ(std::tie(p[1].menge, p[1].einzelpreis, p[1].netto), std::tie("1", "13.68", "13.68"));
+  EXPECT_EQ(std::tie(p[2].menge, p[2].einzelpreis, p[2].netto), std::tie("88", "0.10", "8.80"));
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

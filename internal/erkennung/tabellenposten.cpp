@@ -38,6 +38,33 @@ void basisImText(const zeile& z, rechnung::Position& p) {
   }
 }
 
+// The row's amount is a rate in per cent or per mille ("0,25 %", "1,2 ‰") of
+// another amount it prints, to the cent.
+bool gebuehrVonBasis(const zeile& z, const rechnung::Position& p) {
+  const auto netto = dezimal::Kanonisch(p.netto);
+  if (!netto || netto->IstNull()) return false;
+  const auto w = woerter(z.text);
+  std::vector<dezimal::Zahl> saetze, basen;
+  for (size_t k = 0; k < w.size(); ++k) {
+    std::string_view zahl = w[k];
+    const bool prozent = zahl.ends_with("%") || (k + 1 < w.size() && w[k + 1] == "%");
+    const bool promille = zahl.ends_with("‰") || (k + 1 < w.size() && w[k + 1] == "‰");
+    if (prozent || promille) {
+      if (zahl.ends_with("%")) zahl.remove_suffix(1);
+      if (zahl.ends_with("‰")) zahl.remove_suffix(std::string_view("‰").size());
+      if (auto r = dezimal::Lesen(zahl); r && !r->IstNull()) saetze.push_back(r->Durch(dezimal::Ganz(prozent ? 100 : 1000)).first);
+    } else if (auto b = betragLesen(zahl); b && !b->Abs().Gleich(netto->Abs())) {
+      basen.push_back(*b);
+    }
+  }
+  for (const dezimal::Zahl& satz : saetze) {
+    for (const dezimal::Zahl& basis : basen) {
+      if (basis.Mal(satz).Runden(2).Abs().Gleich(netto->Abs())) return true;
+    }
+  }
+  return false;
+}
+
 // A row without quantity or price under an item whose net lies below quantity times
 // price, naming that gross amount as its base and a negative amount within
 // the difference: an allowance on the item that its net already includes
@@ -512,6 +539,15 @@ void tabellenleser::postenVervollstaendigen(const zeile& reihe, rechnung::Positi
       ergaenzt.emplace_back("menge", tabellenregel::EinsZumBetrag);
       ergaenzt.emplace_back("einzelpreis", tabellenregel::EinsZumBetrag);
     }
+  }
+  // A fee in per cent or per mille of a base the row prints ("1.711 |
+  // 14.780,86 | 0,25 % | 36,95"): the amount is base × rate, and a count
+  // beside it (transactions, visits) is no quantity: one unit at the amount.
+  if (!p.netto.empty() && p.einzelpreis.empty() && gebuehrVonBasis(reihe, p)) {
+    ergaenzt.emplace_back("menge", tabellenregel::EinsZumBetrag);
+    ergaenzt.emplace_back("einzelpreis", tabellenregel::EinsZumBetrag);
+    p.menge.assign(1, '1');
+    p.einzelpreis = p.netto;
   }
   // A count and the amount without a price of one (a fee note by its
   // schedule, whose factor is no price): the price is the amount ÷ count.

@@ -570,20 +570,6 @@ TEST(Tabelle, RabattInDerBeschreibung) {
   }
 }
 
-// A row's total with its VAT rate added to quantity × net price is gross:
-// the item's line amount is the net one. A total that quantity × price gives
-// as it stands, or that neither gives, is kept as printed.
-TEST(Tabelle, BruttobetragNebenNettopreis) {
-  const Z satzKopf{100, {{Nr, "Pos."}, {Text, "Bezeichnung"}, {Menge, "Menge"}, {Einzel, "Preis (netto)"}, {430, "USt. %"}, {Gesamt, "Gesamt"}}};
-  auto zeile = [](double y, std::string nr, std::string text, std::string satz, std::string preis, std::string gesamt) {
-    return Z{y, {{Nr, nr}, {Text, text}, {Menge, "2"}, {Einzel, preis}, {430, satz}, {Gesamt, gesamt}}};
-  };
-  Lauf r = lesen({{satzKopf, zeile(114, "1", "Festplatte", "20%", "29,37", "70,49"),
-                   zeile(128, "2", "Kabel", "19%", "10,00", "20,00"),
-                   zeile(142, "3", "Montage", "19%", "10,00", "22,00")}});
-  EXPECT_EQ(netto(r.l), (std::vector<std::string>{"58.74", "20.00", "22.00"}));
-}
-
 // A strip of total labels under the items ends the table, also where its
 // first label names a subtotal and a VAT label carries its prefix spelt
 // without umlauts; the amounts under it and a zero shipping line are no items.

@@ -237,7 +237,6 @@ inline constexpr std::string_view OhneFremdeSpalte = "tabelle.ohne-fremde-spalte
 inline constexpr std::string_view Pauschal = "tabelle.pauschal";          // a flat rate: text and amount alone
 inline constexpr std::string_view OcrOhneMenge = "tabelle.ocr.ohne-menge";  // garbled quantity and unit cells left out
 inline constexpr std::string_view Nachlass = "tabelle.nachlass";          // a percentage row taken off the invoice
-inline constexpr std::string_view BruttoBetrag = "tabelle.brutto-betrag";  // a total with VAT beside a net price: its net amount
 // The rules that complete an item, each named in the trace for the fields it
 // filled or changed ("positionen.N.einzelpreis").
 inline constexpr std::string_view EinsZumBetrag = "tabelle.eins-zum-betrag";    // no count or price printed: one unit at the amount
@@ -274,7 +273,6 @@ inline double hoehe(const zeile& a, const zeile& b) { return maxF(a.h, b.h); }
 std::string ohneVorn(std::string_view text, std::string_view vorn);
 // Quantity times unit price, less the row's discount, gives the row's total (to the cent).
 bool gehtAuf(const rechnung::Position& p);
-bool bruttoBetragNetto(rechnung::Position& p);
 
 // Columns.
 std::vector<bool> fremdeSpalten(const std::vector<Teil>& kopf);

@@ -168,25 +168,6 @@ void einheitAusserhalbDerSpalte(const zeile& z, double textX, rechnung::Position
   }
 }
 
-// A row whose total is quantity × net price with the row's VAT rate added
-// ("1 | 29,37 | 20 % | 35,24" under "Preis (netto)" and "Gesamt"): the
-// record's line amount is net, as the invoice's totals are; it becomes
-// quantity × price. A total that quantity × price gives as it stands is
-// left alone (net or gross, price and total are of one kind then).
-bool bruttoBetragNetto(rechnung::Position& p) {
-  auto menge = dezimal::Kanonisch(p.menge);
-  auto preis = dezimal::Kanonisch(p.einzelpreis);
-  auto satz = dezimal::Kanonisch(p.steuersatz);
-  auto betrag = dezimal::Kanonisch(p.netto);
-  if (!menge || !preis || !satz || !betrag || satz->IstNull() || gehtAuf(p)) return false;
-  dezimal::Zahl netto = menge->Mal(*preis);
-  if (auto rabatt = dezimal::Kanonisch(p.rabattProzent); rabatt && !rabatt->IstNull()) netto = netto.Minus(netto.Prozent(*rabatt));
-  netto = netto.Runden(2);
-  if (!netto.Plus(netto.Prozent(*satz)).Runden(2).Gleich(*betrag)) return false;
-  p.netto = netto.Text(2);
-  return true;
-}
-
 }  // namespace tabellenschritte
 
 using namespace tabellenschritte;
@@ -691,7 +672,6 @@ void tabellenleser::postenAufnehmen(const zeile& z, const zeile& reihe, rechnung
   reiheY = reihe.y;
   reiheSeite = z.seite;
   postenVervollstaendigen(reihe, p);
-  if (bruttoBetragNetto(p)) regel = tabellenregel::BruttoBetrag;
   textbeginnMerken(z, reihe, p);
   daten.positionen.push_back(std::move(p));
   beiseite.emplace_back();

@@ -520,25 +520,8 @@ TEST(Tabelle, WertBuendigUnterSchmalemTitel) {
   EXPECT_EQ(l.daten.positionen[1].menge, "12");
 }
 
-// A discount with its percentage right under the items, the net total next,
-// is taken off the items' sum; a numbered one among items stays an item.
-TEST(Tabelle, NachlassUnterDenPositionenVorDemNetto) {
-  Ergebnis e = erkennen({
-      kopf(100),
-      reihe(114, "1", "Fliesenkleber", "20", "24,92", "498,40"),
-      reihe(128, "2", "Fugenmörtel", "10", "43,00", "430,00"),
-      {142, {{Menge, "abzgl. 3 % Treuenachlass"}, {Gesamt, "-27,85"}}},
-      {160, {{Menge, "Nettobetrag"}, {Gesamt, "900,55"}}},
-      {178, {{Menge, "zzgl. 19 % MwSt."}, {Gesamt, "171,10"}}},
-      {192, {{Menge, "Rechnungsbetrag"}, {Gesamt, "1.071,65"}}},
-  });
-  EXPECT_EQ(e.daten.positionen.size(), 2u);
-  ASSERT_EQ(e.daten.nachlaesse.size(), 1u);
-  EXPECT_EQ(e.daten.nachlaesse[0].grund, "abzgl. 3 % Treuenachlass");
-  EXPECT_EQ(e.daten.nachlaesse[0].prozent, "3");
-  EXPECT_EQ(e.daten.nachlaesse[0].betrag, "27.85");
-  EXPECT_EQ(e.daten.summen.netto, "900.55");
-
+// A discount printed as a numbered row among the items stays an item.
+TEST(Tabelle, NummerierterNachlassBleibtPosten) {
   Ergebnis posten = erkennen({
       kopf(100),
       reihe(114, "1", "Ecksofa", "1", "928,40", "928,40"),

@@ -204,29 +204,6 @@ TEST(Tabelle, SummenleisteBeendetDieTabelle) {
   EXPECT_TRUE(l.summenZeilen.empty());
 }
 
-TEST(Tabelle, RabattzeileWirdNachlass) {
-  auto [l, ende] = lesen({{
-      kopf(100),
-      reihe(114, "1", "Stühle", "4", "25,00", "100,00"),
-      // Numbered: a line that begins with "Rabatt" and ends in an amount ends the table.
-      {128, {{Nr, "2"}, {Text, "Rabatt 10 % auf"}, {Einzel, "100,00"}, {Gesamt, "-10,00"}}},
-  }});
-  EXPECT_EQ(netto(l), std::vector<std::string>{"100.00"});
-  ASSERT_EQ(l.daten.nachlaesse.size(), 1u);
-  EXPECT_EQ(l.daten.nachlaesse[0], (rechnung::Nachlass{.grund = "Rabatt", .prozent = "10", .betrag = "10.00"}));
-  EXPECT_EQ(l.felder.at("nachlaesse").hinweis, "10 % auf 100,00 EUR – als Rabatt auf die Rechnung übernommen.");
-  EXPECT_EQ(ende, 2);
-
-  // A total that is not the percentage of the base is an ordinary line.
-  auto [andere, _] = lesen({{
-      kopf(100),
-      {114, {{Nr, "1"}, {Text, "Rabatt 10 % auf"}, {Einzel, "100,00"}, {Gesamt, "-9,00"}}},
-  }});
-  EXPECT_EQ(netto(andere), std::vector<std::string>{"-9.00"});
-  EXPECT_TRUE(andere.daten.nachlaesse.empty());
-}
-
-
 TEST(Tabelle, NachlassNachDerZwischensumme) {
   // The items add up to the subtotal; the discount taken off it is one on
   // the invoice, its percentage no VAT rate.

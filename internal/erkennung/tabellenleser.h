@@ -156,7 +156,6 @@ class tabellenleser : tabellenstand {
   const TabellenMuster& m;
 
   void memoHinzu(std::optional<textpos>& p) { l_.memoHinzu(p); }
-  bool alsNachlass(const zeile& z, const rechnung::Position& p) { return l_.alsNachlass(z, p); }
   // The status of the item just taken, from the evidence of its row.
   void postenStatus(const zeile& z);
   // Runs a step that completes the item `p` and keeps the rule's name for
@@ -200,7 +199,6 @@ class tabellenleser : tabellenstand {
 
   // A read row taken into the list of items (tabellenposten.cpp).
   bool reiheAufnehmen(tabellenzeile& zl);
-  bool nachlassUnterPosten(const tabellenzeile& zl, bool gelesen);
   void postenBereinigen(const tabellenzeile& zl, const zeile& reihe, rechnung::Position& p);
   void postenAufnehmen(const zeile& z, const zeile& reihe, rechnung::Position p);
   bool textVonOben(const zeile& z, rechnung::Position& p, bool ohneText);
@@ -236,7 +234,6 @@ inline constexpr std::string_view OhnePreistitel = "tabelle.ohne-preistitel";  /
 inline constexpr std::string_view OhneFremdeSpalte = "tabelle.ohne-fremde-spalte";  // a count under an untitled column is none
 inline constexpr std::string_view Pauschal = "tabelle.pauschal";          // a flat rate: text and amount alone
 inline constexpr std::string_view OcrOhneMenge = "tabelle.ocr.ohne-menge";  // garbled quantity and unit cells left out
-inline constexpr std::string_view Nachlass = "tabelle.nachlass";          // a percentage row taken off the invoice
 // The rules that complete an item, each named in the trace for the fields it
 // filled or changed ("positionen.N.einzelpreis").
 inline constexpr std::string_view EinsZumBetrag = "tabelle.eins-zum-betrag";    // no count or price printed: one unit at the amount

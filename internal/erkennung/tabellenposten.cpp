@@ -215,43 +215,6 @@ void leser::memoHinzu(std::optional<textpos>& pending) {
   daten.hinweise.push_back(std::move(notiz));
 }
 
-bool leser::alsNachlass(const zeile& z, const rechnung::Position& p) {
-  if (!p.menge.empty()) return false;
-  // A charge worked out on rows above it ("Energiezuschlag 4 % auf
-  // Mietanteil 175,50 €  7,02") is an item: the items come to the net only
-  // with it. An allowance taken off them is one on the invoice.
-  if (auto n = dezimal::Kanonisch(p.netto); n && n->Vorzeichen() > 0) return false;
-  // "19 % MwSt. auf 1.244,00 €   236,36": the VAT of the invoice, no allowance or charge.
-  if (suchen(tabellenMuster().umsatzsteuer, z.text)) return false;
-  std::string prozentText;
-  for (const std::string& w : woerter(z)) {
-    if (auto t = suchen(tabellenMuster().rabattProzentwort, w)) prozentText = std::string(t->gruppe(1));
-  }
-  if (prozentText.empty()) return false;
-  auto prozent = dezimal::Lesen(prozentText);
-  auto einzel = dezimal::Kanonisch(p.einzelpreis);
-  auto netto = dezimal::Kanonisch(p.netto);
-  if (!prozent || !einzel || !netto || prozent->IstNull()) return false;
-  if (!einzel->Prozent(prozent->Abs()).Runden(2).Gleich(netto->Abs())) return false;
-
-  rechnung::Nachlass n;
-  const size_t stelle = p.beschreibung.find(prozentText);
-  n.grund = std::string(trimmen(std::string_view(p.beschreibung).substr(0, stelle)));
-  if (n.grund.empty()) n.grund = "Nachlass";
-  n.prozent = prozent->Abs().String();
-  // A row total of −10,00 is an allowance of 10.00; a positive one a charge.
-  n.betrag = netto->Neg().Text(2);
-  daten.nachlaesse.push_back(std::move(n));
-  // Confirmed by one relation: the percentage of the base gives the amount.
-  setzen("nachlaesse",
-         Nachweis{.regel = tabellenregel::Nachlass,
-                  .relationen = 1,
-                  .erlaeuterung = Format("%s %% auf %s EUR – als Rabatt auf die Rechnung übernommen.", prozent->String(),
-                                         einzel->Deutsch(2))},
-         &z);
-  return true;
-}
-
 // A row read as an item (true: the line is done with). Before it the
 // description column's start and the row's position number are noted.
 bool tabellenleser::reiheAufnehmen(tabellenzeile& zl) {
@@ -282,7 +245,6 @@ bool tabellenleser::reiheAufnehmen(tabellenzeile& zl) {
   const std::optional<zeile> textVerbunden = textzellenVerbunden(mitBetrag ? *mitBetrag : z);
   const zeile& reihe = textVerbunden ? *textVerbunden : mitBetrag ? *mitBetrag : z;
   auto [p, gelesen] = zeileLesen(reihe);
-  if (nachlassUnterPosten(zl, gelesen)) return true;
   if (!gelesen || !reichtBisGesamt(reihe, gesamtX)) return false;
   postenBereinigen(zl, reihe, p);
   if (!daten.positionen.empty() && abschlagDerPosition(z, p, daten.positionen.back())) {
@@ -290,8 +252,6 @@ bool tabellenleser::reiheAufnehmen(tabellenzeile& zl) {
   } else if (istTextposition(p)) {
     memoHinzu(pending);
     pending = textpos{.nr = p.nr, .text = p.beschreibung, .ohneBetrag = true};
-  } else if (alsNachlass(z, p)) {
-    memoHinzu(pending);
   } else {
     postenAufnehmen(z, reihe, std::move(p));
   }
@@ -299,42 +259,6 @@ bool tabellenleser::reiheAufnehmen(tabellenzeile& zl) {
   last = static_cast<int>(i);
   prev = &zeilen[i];
   return true;
-}
-
-// A row of an allowance's words and its amount alone under the items,
-// unnumbered, with the net total as the next amount ("abzgl. 2 %
-// Kundennachlass   -27,80" | "Nettobetrag   1.362,20"), is no item.
-bool tabellenleser::nachlassUnterPosten(const tabellenzeile& zl, bool gelesen) {
-  const zeile& z = zl.z;
-  const std::string& nr = zl.nr;
-  const auto naechsteSumme = [&] {
-    for (size_t j = i + 1; j < zeilen.size() && zeilen[j].seite == z.seite; ++j) {
-      if (!hatBetrag(zeilen[j])) continue;
-      return passt(m.summenlabel, trimmen(zeilen[j].teile.front().Text));
-    }
-    return false;
-  };
-  if (!gelesen && nr.empty() && !daten.positionen.empty() && z.teile.size() >= 2 &&
-      std::none_of(z.teile.begin(), z.teile.end() - 1, [](const Teil& t) { return passt(muster().betrag, trimmen(t.Text)); }) &&
-      naechsteSumme()) {
-    if (const auto b = betragLesen(trimmen(z.teile.back().Text))) {
-      // Taken off all of them: its words say so, and its share of their
-      // sum gives its amount.
-      rechnung::Position q;
-      q.netto = b->Text(2);
-      q.einzelpreis = positionssumme().Text(2);
-      for (size_t k = 0; k + 1 < z.teile.size(); ++k) q.beschreibung = einfach(q.beschreibung + " " + std::string(trimmen(z.teile[k].Text)));
-      if (b->Vorzeichen() < 0 && passt(m.nachlass, z.text) && alsNachlass(z, q)) {
-        // "abzgl. 2 % Kundennachlass": the allowance named after its percentage.
-        std::string& grund = daten.nachlaesse.back().grund;
-        if (!passt(m.nachlass, grund)) grund = q.beschreibung;
-        memoHinzu(pending);
-        genommen(z);
-        return true;
-      }
-    }
-  }
-  return false;
 }
 
 // The read row's fields put in place: the position number and the article

@@ -164,13 +164,9 @@ TEST(Tabelle, ArtikelnummerImBeschreibungsfeld) {
       {"unter einem langen Namen",
        {reihe(114, "1", "Elektroinstallation Küche", "1", "10,00", "10,00"), reihe(125, "", "Art.-Nr. 874676", "", "", "")},
        "Elektroinstallation Küche", "874676"},
-      // A code of letters and digits before the text is the article number; a
-      // number of digits in the text's own cell, with no column of codes, is
-      // text, as numbers inside the text are.
+      // A code of letters and digits before the text is the article number.
       {"Code vor dem Text", {reihe(114, "1", "M39297 Vollmilch 3,5 %, 12 × 1 l", "24", "1,19", "28,56")},
        "Vollmilch 3,5 %, 12 × 1 l", "M39297"},
-      {"Ziffern vor dem Text in seiner Zelle", {reihe(114, "1", "869291 Vollmilch 3,5 %, 12 × 1 l", "24", "1,19", "28,56")},
-       "869291 Vollmilch 3,5 %, 12 × 1 l", ""},
       {"Zahlen im Text", {reihe(114, "1", "Sekt 0,75 l", "6", "4,99", "29,94")}, "Sekt 0,75 l", ""},
       {"Jahreszahl vorn ist Text", {reihe(114, "1", "2024 Jahresabschluss", "1", "10,00", "10,00")},
        "2024 Jahresabschluss", ""},

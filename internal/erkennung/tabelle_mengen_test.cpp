@@ -75,16 +75,8 @@ TEST(Tabelle, MengeUndEinheitVorDemText) {
 // A job printed as a heading with its number and a detail row with the run
 // and the price per thousand under it: the heading names the item, the
 // detail row is a note, and the next heading is no text of the item above.
-// A number that begins the text in its cell is text (a route's postal
-// code); a code in a cell of its own is the article number.
+// A code in a cell of its own under the article title is the article number.
 TEST(Tabelle, ZahlAmTextanfangOderArtikelspalte) {
-  auto [l, ende] = lesen({{
-      {100, {{50, "Pos."}, {80, "Bezeichnung"}, {300, "Menge"}, {340, "Einheit"}, {400, "Preis €"}, {480, "Betrag €"}}},
-      {114, {{50, "1"}, {80, "50667 Köln – 45127 Essen, Komplettladung"}, {300, "1"}, {340, "Tour"}, {400, "890,00"}, {480, "890,00"}}},
-  }});
-  ASSERT_EQ(l.daten.positionen.size(), 1u);
-  EXPECT_EQ(l.daten.positionen[0].beschreibung, "50667 Köln – 45127 Essen, Komplettladung");
-  EXPECT_EQ(l.daten.positionen[0].artikel, "");
   auto [b, ende2] = lesen({{
       {100, {{50, "Artikel"}, {110, "Bezeichnung"}, {300, "Menge"}, {340, "Einheit"}, {400, "Preis €"}, {480, "Betrag €"}}},
       {114, {{50, "33588"}, {110, "Kalkammonsalpeter 27 % N, Big Bag 600 kg"}, {300, "4"}, {340, "BB"}, {400, "310,00"}, {480, "1.240,00"}}},

@@ -246,7 +246,6 @@ inline constexpr std::string_view EinheitImTitel = "tabelle.einheit-im-titel";  
 inline constexpr std::string_view EinheitInKlammern = "tabelle.einheit-in-klammern";  // "(Stück)" at the text's end
 inline constexpr std::string_view ArtikelSpalte = "tabelle.artikel-spalte";     // the code under the article title leaves the text
 inline constexpr std::string_view ArtikelZeile = "tabelle.artikel-zeile";       // a line of the text naming the article number
-inline constexpr std::string_view CodeIstText = "tabelle.code-ist-text";        // digits in the text's own cell stay text
 inline constexpr std::string_view FremdeSpalten = "tabelle.fremde-spalten";     // cells under titles no role reads leave the text
 inline constexpr std::string_view MengePruefen = "tabelle.menge-pruefen";       // quantity and price as quantity × price gives the amount
 inline constexpr std::string_view DreiZahlen = "tabelle.drei-zahlen";           // the amount as the product of three printed numbers
@@ -293,7 +292,6 @@ bool gleicheWoerterOhneLuecken(std::string_view kopf, std::string_view name);
 void basisImText(const zeile& z, rechnung::Position& p);
 std::optional<zeile> preisJeEinheit(const zeile& z);
 void einheitAusserhalbDerSpalte(const zeile& z, double textX, rechnung::Position& p);
-void zifferncodeImText(const zeile& z, rechnung::Position& p);
 void einheitVorDemText(const zeile& z, double textX, const std::vector<Teil>& kopf, rechnung::Position& p);
 bool satzUnterSteuerspalte(const zeile& z, const std::vector<Teil>& kopf);
 bool gebuehrVonBasis(const zeile& z, const rechnung::Position& p);

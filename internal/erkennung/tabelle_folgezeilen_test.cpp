@@ -277,13 +277,6 @@ TEST(Tabelle, GruppenkoepfeImZeilenabstand) {
        {reihe(118, "1", "Microsoft 365", "5", "12,00", "60,00"), {136, {{Text, "Business Standard"}}},
         reihe(154, "2", "Serverwartung", "1", "40,00", "40,00")},
        "Microsoft 365 Business Standard", {}},
-      // The table wraps a cell's text closer than it sets its rows: a line
-      // a row pitch below the item's last line, as far above the next row,
-      // is a row of its own.
-      {"Kopf in eigener Reihe, Umbruch enger",
-       {reihe(118, "1", "Microsoft 365", "5", "12,00", "60,00"), {129, {{Text, "Business Standard"}}},
-        {147, {{Text, "Standort Werk Nord, Bremen"}}}, reihe(165, "2", "Serverwartung", "1", "40,00", "40,00")},
-       "Microsoft 365 Business Standard", {"Standort Werk Nord, Bremen"}},
       {"zweite Zeile im Abstand des Umbruchs",
        {reihe(118, "1", "Microsoft 365", "5", "12,00", "60,00"), {129, {{Text, "Business Standard"}}},
         {140, {{Text, "Laufzeit zwölf Monate"}}}, reihe(158, "2", "Serverwartung", "1", "40,00", "40,00")},

@@ -325,17 +325,10 @@ bool tabellenleser::kopfUeberReihe(const tabellenzeile& zl) {
     const double spiel = tabellenmass::Zeilenspiel * hoehe(z, unter);
     const bool gleicherArt = ersterKopfAbstand > 0 && z.teile.size() == 1 && std::abs(z.teile.front().X - ersterKopfX) <= tabellenmass::Spalte &&
                              std::abs(abstand - ersterKopfAbstand) <= spiel && oben >= ersterKopfAbstand - spiel && wort;
-    // A line of one cell in a row of its own: where this table sets the
-    // lines of a wrapped text closer, a line as far below the item above as
-    // a row pitch and as far above the row below is no line of that item's
-    // cell ("Standort Werk Nord, Bremen" between two sites' items).
-    const double zelle = textZeilenabstand * tabellenmass::KlarWeiter;
-    const bool eigeneReihe = textZeilenabstand > 0 && z.teile.size() == 1 && inSpalte && wort && oben >= zelle &&
-                             abstand >= zelle && std::abs(oben - abstand) <= tabellenmass::KopfAbgesetzt * hoehe(z, unter);
     // Such a heading may close a page, over the carry-over to the next one
     // where its rows stand.
-    const bool vorUebertrag = (gleicherArt || eigeneReihe) && fortsetzungshinweis(unter);
-    if ((vorn || abgesetzt || gleicherArt || eigeneReihe) && (hatBetrag(unter) || vorUebertrag)) {
+    const bool vorUebertrag = gleicherArt && fortsetzungshinweis(unter);
+    if ((vorn || abgesetzt || gleicherArt) && (hatBetrag(unter) || vorUebertrag)) {
       bool reiheMitText = vorUebertrag;
       if (!reiheMitText) {
         const auto [q, reiheGelesen] = zeileLesen(unter);
@@ -345,10 +338,9 @@ bool tabellenleser::kopfUeberReihe(const tabellenzeile& zl) {
         std::optional<textpos> kopfzeile = textpos{.text = woerterText, .ohneBetrag = true};
         memoHinzu(kopfzeile);
         l_.spur.emplace_back(std::string("hinweise.") + std::to_string(daten.hinweise.size() - 1),
-                             vorn          ? tabellenregel::KopfVorn
-                             : abgesetzt   ? tabellenregel::KopfAbgesetzt
-                             : gleicherArt ? tabellenregel::KopfGleicherArt
-                                           : tabellenregel::KopfEigeneReihe);
+                             vorn        ? tabellenregel::KopfVorn
+                             : abgesetzt ? tabellenregel::KopfAbgesetzt
+                                         : tabellenregel::KopfGleicherArt);
         genommen(z);
         return true;
       }
@@ -406,10 +398,6 @@ void tabellenleser::textAnhaengen(const tabellenzeile& zl) {
     } else if (!ohneText && (ohneBetrag || gesamtX == -1 || !reichtBisGesamt(z, gesamtX))) {
       // A line with an amount of its own in the total column is no more of
       // the item's text ("Kulturförderabgabe 5 %   13,35").
-      if (prev && prev->seite == z.seite && z.y > prev->y) {
-        const double abstand = z.y - prev->y;
-        if (textZeilenabstand == 0 || abstand < textZeilenabstand) textZeilenabstand = abstand;
-      }
       folgezeilen.push_back({z.y, letzte.beschreibung.size()});
       letzte.beschreibung = anhaengen(letzte.beschreibung, beschreibung, false);
       beiseiteNehmen(bereich, daten.positionen.size() - 1);

@@ -111,9 +111,6 @@ struct tabellenstand {
   // above it (no wrapped text's line spacing): where it began and its space
   // to that row (0: none).
   double ersterKopfX = -1, ersterKopfAbstand = 0;
-  // The closest spacing yet between an item's line and the next line of its
-  // wrapped text (0: none seen): how this table sets the lines of one cell.
-  double textZeilenabstand = 0;
   double letzteTextX = -1;     // where the last item's text began on its row
   bool zentriert = false;      // an item's text of this table began above its row
   // The line of words right above the first item's row, taken as a note:
@@ -256,7 +253,6 @@ inline constexpr std::string_view Gebuehr = "tabelle.gebuehr";                  
 inline constexpr std::string_view KopfVorn = "tabelle.kopf.vorn";                // begun in the first column, left of the text
 inline constexpr std::string_view KopfAbgesetzt = "tabelle.kopf.abgesetzt";      // set apart from the item above
 inline constexpr std::string_view KopfGleicherArt = "tabelle.kopf.gleicher-art"; // set as the table's first heading
-inline constexpr std::string_view KopfEigeneReihe = "tabelle.kopf.eigene-reihe"; // a row of its own where a cell's lines stand closer
 }  // namespace tabellenregel
 
 // Helpers the steps share; internal to the table's files.

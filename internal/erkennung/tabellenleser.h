@@ -242,7 +242,6 @@ inline constexpr std::string_view EinheitVorText = "tabelle.einheit-vor-text";  
 inline constexpr std::string_view EinheitImTitel = "tabelle.einheit-im-titel";  // the unit named in the quantity's title
 inline constexpr std::string_view EinheitInKlammern = "tabelle.einheit-in-klammern";  // "(Stück)" at the text's end
 inline constexpr std::string_view ArtikelSpalte = "tabelle.artikel-spalte";     // the code under the article title leaves the text
-inline constexpr std::string_view ArtikelZeile = "tabelle.artikel-zeile";       // a line of the text naming the article number
 inline constexpr std::string_view FremdeSpalten = "tabelle.fremde-spalten";     // cells under titles no role reads leave the text
 inline constexpr std::string_view MengePruefen = "tabelle.menge-pruefen";       // quantity and price as quantity × price gives the amount
 inline constexpr std::string_view DreiZahlen = "tabelle.drei-zahlen";           // the amount as the product of three printed numbers
@@ -325,7 +324,6 @@ bool betraegeOhnePosition(const zeile& z, double textX, double textBeginn);
 bool nurArtikelcode(const zeile& z, double textX);
 
 // Description clean-up.
-void artikelAusBeschreibung(rechnung::Position& p);
 void einheitInKlammern(rechnung::Position& p);
 
 }  // namespace tabellenschritte

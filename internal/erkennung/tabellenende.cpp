@@ -91,31 +91,13 @@ bool gleicheWoerterOhneLuecken(std::string_view kopf, std::string_view name) {
   for (size_t i = 0; i <= kopf.size(); ++i) {
     if (i == kopf.size() || kopf[i] == ' ') {
       // k: the head's letters up to the end of a word.
-      if (k.size() + erlaubt >= n.size() && k.size() <= n.size() + erlaubt) {
-        std::vector<size_t> zeile(n.size() + 1);
-        for (size_t j = 0; j <= n.size(); ++j) zeile[j] = j;
-        for (size_t a = 1; a <= k.size(); ++a) {
-          size_t diagonal = zeile[0];
-          zeile[0] = a;
-          for (size_t j = 1; j <= n.size(); ++j) {
-            const size_t oben = zeile[j];
-            zeile[j] = std::min({oben + 1, zeile[j - 1] + 1, diagonal + (k[a - 1] == n[j - 1] ? 0 : 1)});
-            diagonal = oben;
-          }
-        }
-        if (zeile[n.size()] <= erlaubt) return true;
-      }
+      if (k.size() + erlaubt >= n.size() && k.size() <= n.size() + erlaubt && zeichenAbstand(k, n) <= erlaubt) return true;
       if (k.size() > n.size() + erlaubt) return false;
       continue;
     }
     k.push_back(kopf[i]);
   }
   return false;
-}
-
-const RE2& abschnittssummeMuster() {
-  const RE2& re = muster().tabelleRe;
-  return re;
 }
 
 // The tax keys a line explains with their rates ("A = 19 % USt · B = 7 %",
@@ -180,6 +162,15 @@ bool tabellenleser::naheUnter(const zeile& z, double faktor) const {
   return prev && prev->seite == z.seite && z.y - prev->y < faktor * hoehe(z, *prev);
 }
 
+// A row with its amount in the total column stands under the line being
+// read on its page; with `gelesen`, one that reads as an item.
+bool tabellenleser::reiheDarunter(bool gelesen) const {
+  return std::any_of(zeilen.begin() + static_cast<long>(i) + 1, zeilen.end(), [&](const zeile& u) {
+    return u.seite == zeilen[i].seite && hatBetrag(u) && reichtBisGesamt(u, gesamtX) && betragLesen(u.teile.back().Text) &&
+           (!gelesen || positionLesen(u, *rollen, artikelVorn).second);
+  });
+}
+
 bool tabellenleser::fortsetzungshinweis(const zeile& z) const {
   const RE2& fortsetzung = muster().tabelleFortsetzung;
   return passt(m.uebertrag, z.text) || (!hatBetrag(z) && z.teile.size() == 1 && passt(fortsetzung, einfach(z.text)));
@@ -197,7 +188,7 @@ dezimal::Zahl tabellenleser::positionssumme() const {
 bool tabellenleser::istAbschnittssumme(const tabellenzeile& zl) const {
   const zeile& z = zl.z;
   const std::string_view erster = zl.erster;
-  auto t = suchen(abschnittssummeMuster(), erster);
+  auto t = suchen(muster().tabelleRe, erster);
   std::string name;
   if (t) {
     name = abschnittsname(t->gruppe(1));
@@ -267,11 +258,7 @@ bool tabellenleser::notizUnterPosten(const tabellenzeile& zl) {
            z.teile.front().X <= kopfZellen.front().X + tabellenmass::Spalte;
   }
   if (!legende && !summe && !satz) return false;
-  if (!legende && std::any_of(zeilen.begin() + static_cast<long>(i) + 1, zeilen.end(), [&](const zeile& u) {
-        return u.seite == z.seite && hatBetrag(u) && reichtBisGesamt(u, gesamtX) && positionLesen(u, *rollen, artikelVorn).second;
-      })) {
-    return false;
-  }
+  if (!legende && reiheDarunter(true)) return false;
   memoHinzu(pending);
   aktiv = aufSeite = false;
   return true;
@@ -300,10 +287,7 @@ bool tabellenleser::tabellenendeOderSumme(const tabellenzeile& zl) {
   // items of its page and no item row under it, it ends the table on that
   // page: what follows there (the firm's footer) is no item's text.
   if (fortsetzungshinweis(z)) {
-    const bool reiheDarunter = std::any_of(zeilen.begin() + idx + 1, zeilen.end(), [&](const zeile& u) {
-      return u.seite == z.seite && hatBetrag(u) && reichtBisGesamt(u, gesamtX) && betragLesen(u.teile.back().Text);
-    });
-    if (!daten.positionen.empty() && reiheSeite == z.seite && !reiheDarunter) {
+    if (!daten.positionen.empty() && reiheSeite == z.seite && !reiheDarunter(false)) {
       skipSeite = z.seite;
     } else if (prev && prev->seite == z.seite) {
       prev = &z;

@@ -16,23 +16,6 @@ namespace zelto::erkennung {
 
 namespace tabellenschritte {
 
-// A line of the price calculation printed under an item ("Bruttopreis : 9,90",
-// "Abschlag : 0,05", "Artikelrabatt 1: -2,00%", "Basis: -1,50 €", "Preisbasis:",
-// "Rabatt: 0,02 €/Stk."); a percentage behind "Rabatt:" is the item's discount.
-bool preiszeile(std::string_view text) {
-  const RE2& re = muster().tabelleRe2;
-  return passt(re, text);
-}
-
-// Data of the item that has a field of its own rather than a place in its
-// text, printed under it: a note set off by an asterisk and a label
-// ("* Ursprungsland: AT", "* Bestellung Nr. 4711 Zeile 1"), a block of
-// attributes ("Zusätzliche Merkmale:", "Farbe: = Grün"), the heads of the
-// item's allowances ("Artikelrabatt   Artikelrabatt").
-bool positionsangabe(std::string_view text) {
-  return passt(tabellenMuster().positionsangabe, einfach(text));
-}
-
 // The text of a continuation line that belongs to the description. When
 // the header has a column between the position number and the description
 // (article numbers, GTIN set on lines of their own), the parts in that column
@@ -181,7 +164,7 @@ std::string anhaengen(std::string_view alt, std::string_view neu, bool hart) {
   if (!hart && strichAmEnde("/") > 0 && (std::isalnum(static_cast<unsigned char>(n.front())) || (n.front() & 0x80))) {
     return a + n;
   }
-  // A line naming the article number stands on its own: it is taken out of the description later.
+  // A line naming the article number stands on a line of its own.
   if (hart || passt(tabellenMuster().neuerAbsatz, n) || passt(muster().tabelleArtikelZeile, n)) return a + "\n" + n;
   const size_t umbruch = alt.rfind('\n');
   const std::string_view letzteZeile = umbruch == std::string_view::npos ? alt : alt.substr(umbruch + 1);
@@ -375,8 +358,14 @@ void tabellenleser::textAnhaengen(const tabellenzeile& zl) {
                          !hatZiffer(beschreibung);
   const bool abschnittskopf = versalien && i + 1 < zeilen.size() && zeilen[i + 1].seite == z.seite &&
                               !nrVorn(zeilen[i + 1], nrGrenze).first.empty();
-  const bool ohneText = abschnittskopf || beschreibung.empty() || preiszeile(beschreibung) ||
-                        positionsangabe(beschreibung) || kundenArtikelZeile(beschreibung) || betraegeOhnePosition(z, textX, letzteTextX);
+  // Lines of the item that are no part of its description: the price
+  // calculation under it ("Bruttopreis : 9,90", "Rabatt: 0,02 €/Stk."; a
+  // percentage behind "Rabatt:" is its discount), data with a field of its
+  // own ("* Ursprungsland: AT", "Farbe: = Grün", the heads of its
+  // allowances), the buyer's article number.
+  const bool ohneText = abschnittskopf || beschreibung.empty() || passt(muster().tabelleRe2, beschreibung) ||
+                        passt(tabellenMuster().positionsangabe, einfach(beschreibung)) || kundenArtikelZeile(beschreibung) ||
+                        betraegeOhnePosition(z, textX, letzteTextX);
   if (!daten.positionen.empty() && naheUnter(z, tabellenmass::NaheUnter)) {
     rechnung::Position& letzte = daten.positionen.back();
     // A discount's percentage under an item is its discount only where its

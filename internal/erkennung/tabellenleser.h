@@ -182,6 +182,7 @@ class tabellenleser : tabellenstand {
   bool notizUnterPosten(const tabellenzeile& zl);
   bool aufFolgeseiteWeiter(const zeile& z);
   bool fortsetzungshinweis(const zeile& z) const;
+  bool reiheDarunter(bool gelesen) const;
   bool naheUnter(const zeile& z, double faktor) const;
   dezimal::Zahl positionssumme() const;
 
@@ -316,8 +317,6 @@ std::vector<zeile> ocrPreiseinheitVarianten(const zeile& z);
 std::vector<zeile> ocrMengeJeBasisVarianten(const zeile& z, const std::vector<Teil>& kopf);
 
 // Continuation lines.
-bool preiszeile(std::string_view text);
-bool positionsangabe(std::string_view text);
 std::string beschreibungsText(const zeile& z, double textX, bool artikelSpalte, const std::vector<Teil>& kopf,
                               const std::vector<bool>& fremd);
 bool betraegeOhnePosition(const zeile& z, double textX, double textBeginn);

@@ -292,7 +292,6 @@ void einheitVorDemText(const zeile& z, double textX, const std::vector<Teil>& ko
 bool satzUnterSteuerspalte(const zeile& z, const std::vector<Teil>& kopf);
 bool gebuehrVonBasis(const zeile& z, const rechnung::Position& p);
 bool abschlagDerPosition(const zeile& z, const rechnung::Position& p, const rechnung::Position& letzte);
-bool mengeUndPreisDerZeile(const zeile& z, rechnung::Position& p);
 std::string ohneNummer(std::string_view text, std::string_view nr);
 
 // The readings of a scanned row.

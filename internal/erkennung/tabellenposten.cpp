@@ -94,43 +94,6 @@ std::string ohneNummer(std::string_view text, std::string_view nr) {
   return std::string(trimmen(rest));
 }
 
-// A table of the service and its amount whose rows print the quantity with
-// its unit in one cell and the price per unit beside it ("Standfläche EG
-// 530,51 m²   á 11,32   6.005,37"): where quantity × price gives the amount,
-// they are the item's quantity, unit and price, and no part of its text.
-bool mengeUndPreisDerZeile(const zeile& z, rechnung::Position& p) {
-  const TabellenMuster& m = tabellenMuster();
-  // Besides the units of quantity columns, the month as rents and fees abbreviate it.
-  const RE2& monat = muster().tabelleMonat;
-  const RE2& preisZelle = muster().tabellePreisZelle;
-  const auto netto = dezimal::Lesen(p.netto);
-  if (!netto || z.teile.size() < 3) return false;
-  for (size_t i = 0; i + 2 < z.teile.size(); ++i) {
-    const std::string_view mz = trimmen(z.teile[i].Text);
-    const auto mt = suchen(m.mengenzelle, mz);
-    if (!mt || mt->gruppe(2).empty() || !(passt(m.einheitwort, mt->gruppe(2)) || passt(monat, mt->gruppe(2)))) continue;
-    std::string zahl(mt->gruppe(1));
-    std::erase(zahl, '.');
-    std::replace(zahl.begin(), zahl.end(), ',', '.');
-    const auto menge = dezimal::Lesen(zahl);
-    const std::string_view pz = trimmen(z.teile[i + 1].Text);
-    const auto pt = suchen(preisZelle, pz);
-    if (!menge || !pt || menge->Vorzeichen() <= 0) continue;
-    const auto preis = betragLesen(pt->gruppe(1));
-    if (!preis || !menge->Mal(*preis).Runden(2).Gleich(*netto)) continue;
-    p.menge = menge->String();
-    p.einheit = std::string(mt->gruppe(2));
-    p.einzelpreis = preis->Stellen() > 2 ? preis->String() : preis->Text(2);
-    for (std::string_view zelle : {pz, mz}) {
-      std::string ende(1, ' ');
-      ende += zelle;
-      if (p.beschreibung.ends_with(ende)) p.beschreibung.resize(p.beschreibung.size() - ende.size());
-    }
-    return true;
-  }
-  return false;
-}
-
 // The unit of a row that has none of its own, where the maker prints it
 // elsewhere than in a unit column: after the unit price in its cell ("65,00
 // €/Std.", "1,35 € je km", "12,40 € pro Stück") or as the word of a flat
@@ -437,7 +400,7 @@ void tabellenleser::postenVervollstaendigen(const zeile& reihe, rechnung::Positi
   if (p.menge.empty() && p.einzelpreis.empty() && !p.netto.empty() && !hatRolle(*rollen, Rolle::Menge) &&
       !hatRolle(*rollen, Rolle::Einzel) && !hatRolle(*rollen, Rolle::Preiseinheit)) {
     bool imText = false;
-    ergaenzen(p, tabellenregel::MengeImText, [&] { imText = mengeUndPreisDerZeile(reihe, p); });
+    ergaenzen(p, tabellenregel::MengeImText, [&] { imText = rechnen::mengeUndPreisAusText(p); });
     if (!imText) {
       p.menge.assign(1, '1');
       p.einzelpreis = p.netto;

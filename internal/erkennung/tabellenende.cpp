@@ -235,19 +235,12 @@ bool tabellenleser::istGruppensumme(const tabellenzeile& zl) const {
 // its page, a note only under the page's last item row.
 bool tabellenleser::notizUnterPosten(const tabellenzeile& zl) {
   const zeile& z = zl.z;
-  if (daten.positionen.empty() || (hatBetrag(z) && (gesamtX == -1 || reichtBisGesamt(z, gesamtX)))) return false;
+  if (!aufSeite || daten.positionen.empty() || (hatBetrag(z) && (gesamtX == -1 || reichtBisGesamt(z, gesamtX)))) return false;
   const size_t schluessel = steuerschluessel(zl.woerterText);
   const bool legende = schluessel >= 2 || (schluessel == 1 && std::all_of(z.teile.begin(), z.teile.end(), [&](const Teil& t) {
                                              const std::string_view text = trimmen(t.Text);
                                              return steuerschluessel(text) == 1 || passt(m.summenlabel, text);
                                            }));
-  bool summe = false;
-  if (const dezimal::Zahl posten = positionssumme(); !posten.IstNull()) {
-    for (const std::string_view w : woerter(std::string_view(zl.woerterText))) {
-      const auto b = betragLesen(w);
-      summe = summe || (b && b->Abs().Gleich(posten.Abs()));
-    }
-  }
   bool satz = false;
   if (const auto w = woerter(std::string_view(zl.woerterText)); w.size() >= 6 && textX != -1 &&
                                                                  (zl.woerterText.ends_with('.') || zl.woerterText.ends_with('!'))) {
@@ -256,6 +249,13 @@ bool tabellenleser::notizUnterPosten(const tabellenzeile& zl) {
     for (const Teil& t : z.teile) rechts = std::max(rechts, t.X + t.B);
     satz = nachbar != kopfZellen.end() && rechts > nachbar->X + tabellenmass::Spalte &&
            z.teile.front().X <= kopfZellen.front().X + tabellenmass::Spalte;
+  }
+  bool summe = false;
+  if (const dezimal::Zahl posten = legende || satz || !hatBetrag(z) ? dezimal::Zahl() : positionssumme(); !posten.IstNull()) {
+    for (const std::string_view w : woerter(std::string_view(zl.woerterText))) {
+      const auto b = betragLesen(w);
+      summe = summe || (b && b->Abs().Gleich(posten.Abs()));
+    }
   }
   if (!legende && !summe && !satz) return false;
   if (!legende && reiheDarunter(true)) return false;

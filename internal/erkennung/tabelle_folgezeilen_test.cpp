@@ -860,17 +860,17 @@ TEST(Tabelle, BeschreibungEndetVorDerNotizUnterDenPosten) {
     std::string beschreibung;
   };
   const Fall faelle[] = {
-      {{160, {{Nr, "X = 19 % USt. · Y = 7 % USt. · alle Preise netto"}}}, "Wartung Heizung"},
-      {{160, {{Nr, "K = 19 %"}, {Menge, "L = steuerfrei"}}}, "Wartung Heizung"},
-      {{160, {{Nr, "Wir buchen 180,00 € in den nächsten Tagen von Ihrem Konto ab"}}}, "Wartung Heizung"},
-      {{160, {{Nr, "Die Arbeitszeiten sind im beiliegenden Nachweis von Ihnen bestätigt."}}}, "Wartung Heizung"},
-      {{160, {{Text, satzInDerZelle}}}, "Wartung Heizung\n" + satzInDerZelle},
+      {{160, {{Nr, "X = 19 % USt. · Y = 7 % USt. · alle Preise netto"}}}, "Kesselwartung"},
+      {{160, {{Nr, "K = 19 %"}, {Menge, "L = steuerfrei"}}}, "Kesselwartung"},
+      {{160, {{Nr, "Wir buchen 180,00 € in den nächsten Tagen von Ihrem Konto ab"}}}, "Kesselwartung"},
+      {{160, {{Nr, "Die Arbeitszeiten sind im beiliegenden Nachweis von Ihnen bestätigt."}}}, "Kesselwartung"},
+      {{160, {{Text, satzInDerZelle}}}, "Kesselwartung\n" + satzInDerZelle},
   };
   for (const Fall& f : faelle) {
     auto [l, ende] = lesen({{
         kopf(100),
         reihe(120, "1", "Anfahrt", "1", "30,00", "30,00"),
-        reihe(135, "2", "Wartung Heizung", "2", "75,00", "150,00"),
+        reihe(135, "2", "Kesselwartung", "2", "75,00", "150,00"),
         f.notiz,
         {400, {{Nr, "Muster Haustechnik GmbH · Registergericht Ulm HRB 4711 · Sparkasse Ulm"}}},
     }});
@@ -882,7 +882,7 @@ TEST(Tabelle, BeschreibungEndetVorDerNotizUnterDenPosten) {
       kopf(100),
       reihe(120, "1", "Anfahrt", "1", "30,00", "30,00"),
       {135, {{Nr, "Die folgenden Arbeiten wurden nach Aufwand und Material berechnet."}}},
-      reihe(150, "2", "Wartung Heizung", "2", "75,00", "150,00"),
+      reihe(150, "2", "Kesselwartung", "2", "75,00", "150,00"),
   }});
   EXPECT_EQ(netto(l), (std::vector<std::string>{"30.00", "150.00"}));
   EXPECT_EQ(l.daten.positionen[0].beschreibung, "Anfahrt");

@@ -32,31 +32,6 @@ void einheitInKlammern(rechnung::Position& p) {
   p.einheit = einheit;
 }
 
-// A line of an item's description that only names its article number
-// ("Art.-Nr. M39297", "Artikel-Nr.: K65205"), printed above or below the
-// name in the description cell: the article number, not description.
-void artikelAusBeschreibung(rechnung::Position& p) {
-  const RE2& artikelZeile = muster().tabelleArtikelZeile;
-  if (p.beschreibung.find('\n') == std::string::npos) return;
-  std::string rest;
-  std::string artikel;
-  size_t ab = 0;
-  while (ab <= p.beschreibung.size()) {
-    const size_t bis = std::min(p.beschreibung.find('\n', ab), p.beschreibung.size());
-    const std::string_view zeile = trimmen(std::string_view(p.beschreibung).substr(ab, bis - ab));
-    if (auto t = suchen(artikelZeile, zeile); t && artikel.empty()) {
-      artikel = std::string(t->gruppe(1));
-    } else if (!zeile.empty()) {
-      if (!rest.empty()) rest.push_back('\n');
-      rest.append(zeile);
-    }
-    ab = bis + 1;
-  }
-  if (artikel.empty() || rest.empty()) return;
-  p.beschreibung = std::move(rest);
-  if (p.artikel.empty()) p.artikel = std::move(artikel);
-}
-
 }  // namespace tabellenschritte
 
 using namespace tabellenschritte;
@@ -338,9 +313,6 @@ void tabellenleser::beschreibungenNachbereiten() {
     }, k);
   }
   artikelRechtsAusBeschreibungen();
-  for (size_t k = 0; k < daten.positionen.size(); ++k) {
-    ergaenzen(daten.positionen[k], tabellenregel::ArtikelZeile, [&] { artikelAusBeschreibung(daten.positionen[k]); }, k);
-  }
   // A colon at the very end of a description introduced text that never came
   // ("Heiße Luft pro Liter:"); stars standing apart at its end ("Hotel *")
   // mark a footnote under the table, no part of the text.

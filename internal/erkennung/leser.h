@@ -336,9 +336,6 @@ class leser {
   // An item table that splits the VAT on every row (net | rate | VAT | gross)
   // and ends with its own totals row; answers that row's index, or −1.
   int steuerJeZeileLesen();
-  // A row read as a position that is a percentage discount on the invoice
-  // becomes an allowance; answers whether it was taken so.
-  bool alsNachlass(const zeile& z, const rechnung::Position& p);
   // Writes a pending entry as a note and clears it.
   void memoHinzu(std::optional<textpos>& pending);
   void summenLesen(int ab);

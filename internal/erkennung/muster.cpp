@@ -209,7 +209,7 @@ Muster::Muster()
       tabellePreisJe(mitBegriffen(R"re((?i)^([-−]?\d{1,3}(?:\.\d{3})*(?:,\d+)?|[-−]?\d+(?:,\d+)?)\s*(?:€|eur)?\s*(?:/|@Preisbasis@)\s*([\pL.²³]+)$)re")),
       tabellePauschalwort(mitBegriffen(R"re((?i)^(@Pauschalwort@)$)re")),
       tabelleKlammerEnde(R"re(^(.*\S)\s+\(([^()]+)\)$)re"),
-      tabelleSteuerschluessel(R"re(^[A-Z0-9]\s*=\s*\d{1,2}(?:,\d{1,2})?\s?%$)re"),
+      tabelleSteuerschluessel(R"re((?:^|[^\pL\pN])[A-Z0-9]\s*=\s*(?:\d{1,2}(?:,\d{1,2})?\s?%|(?i:steuerfrei|frei|befreit)))re"),
       tabelleKundenArtikel(R"re((?i)^(?:ihre?|kunden)\s?-?\s?(?:artikel|art\.|material|mat\.|teile|sach)?\s?-?\s?(?:nr\.?|nummer)\s*:?\s*[A-Za-z0-9][A-Za-z0-9\-/.]*\d[A-Za-z0-9\-/.]*$)re"),
       tabelleFortsetzung(mitBegriffen(R"re((?i)^[-–—\s]*(@Fortsetzung@)\b.{0,24}?(seite|blatt|folgt|\.\.\.|…|$))re")),
       tabelleSchluesselTitel(mitBegriffen(R"re(^(@Schluesseltitel@)$)re")),

@@ -154,6 +154,10 @@ bool gruppenNameImKopf(std::string_view label, const std::vector<std::string>& a
 bool tabelleGehtWeiter(const std::vector<zeile>& zeilen, size_t i, const std::vector<Teil>& kopf, double textX,
                        double gesamtX);
 inline double maxF(double a, double b) { return a > b ? a : b; }
+// Edits (a character changed, added or dropped) that turn one string into
+// the other: how far a reading lies from another (a scan's digits of an
+// amount, a name's letters).
+size_t zeichenAbstand(std::string_view a, std::string_view b);
 // "0" for a blank text, else the text.
 std::string_view leerAlsNull(std::string_view s);
 // A row whose quantity times unit price misses its amount: where two other

@@ -277,13 +277,6 @@ TEST(Tabelle, GruppenkoepfeImZeilenabstand) {
        {reihe(118, "1", "Microsoft 365", "5", "12,00", "60,00"), {136, {{Text, "Business Standard"}}},
         reihe(154, "2", "Serverwartung", "1", "40,00", "40,00")},
        "Microsoft 365 Business Standard", {}},
-      // The table wraps a cell's text closer than it sets its rows: a line
-      // a row pitch below the item's last line, as far above the next row,
-      // is a row of its own.
-      {"Kopf in eigener Reihe, Umbruch enger",
-       {reihe(118, "1", "Microsoft 365", "5", "12,00", "60,00"), {129, {{Text, "Business Standard"}}},
-        {147, {{Text, "Standort Werk Nord, Bremen"}}}, reihe(165, "2", "Serverwartung", "1", "40,00", "40,00")},
-       "Microsoft 365 Business Standard", {"Standort Werk Nord, Bremen"}},
       {"zweite Zeile im Abstand des Umbruchs",
        {reihe(118, "1", "Microsoft 365", "5", "12,00", "60,00"), {129, {{Text, "Business Standard"}}},
         {140, {{Text, "Laufzeit zwölf Monate"}}}, reihe(158, "2", "Serverwartung", "1", "40,00", "40,00")},
@@ -520,25 +513,8 @@ TEST(Tabelle, WertBuendigUnterSchmalemTitel) {
   EXPECT_EQ(l.daten.positionen[1].menge, "12");
 }
 
-// A discount with its percentage right under the items, the net total next,
-// is taken off the items' sum; a numbered one among items stays an item.
-TEST(Tabelle, NachlassUnterDenPositionenVorDemNetto) {
-  Ergebnis e = erkennen({
-      kopf(100),
-      reihe(114, "1", "Fliesenkleber", "20", "24,92", "498,40"),
-      reihe(128, "2", "Fugenmörtel", "10", "43,00", "430,00"),
-      {142, {{Menge, "abzgl. 3 % Treuenachlass"}, {Gesamt, "-27,85"}}},
-      {160, {{Menge, "Nettobetrag"}, {Gesamt, "900,55"}}},
-      {178, {{Menge, "zzgl. 19 % MwSt."}, {Gesamt, "171,10"}}},
-      {192, {{Menge, "Rechnungsbetrag"}, {Gesamt, "1.071,65"}}},
-  });
-  EXPECT_EQ(e.daten.positionen.size(), 2u);
-  ASSERT_EQ(e.daten.nachlaesse.size(), 1u);
-  EXPECT_EQ(e.daten.nachlaesse[0].grund, "abzgl. 3 % Treuenachlass");
-  EXPECT_EQ(e.daten.nachlaesse[0].prozent, "3");
-  EXPECT_EQ(e.daten.nachlaesse[0].betrag, "27.85");
-  EXPECT_EQ(e.daten.summen.netto, "900.55");
-
+// A discount printed as a numbered row among the items stays an item.
+TEST(Tabelle, NummerierterNachlassBleibtPosten) {
   Ergebnis posten = erkennen({
       kopf(100),
       reihe(114, "1", "Ecksofa", "1", "928,40", "928,40"),
@@ -869,6 +845,47 @@ TEST(Tabelle, ZweiteZeileInKleinererSchrift) {
     EXPECT_EQ(l.daten.positionen[1].beschreibung, "Regiestunden") << f.hoehe;
     EXPECT_EQ(l.daten.hinweise, f.hinweise) << f.hoehe;
   }
+}
+
+// Where the last item's text ends: a line under the items that is no line of
+// its cell, and the firm's footer below it, stay out of the text. Such are a
+// legend of the tax keys, a note naming the items' sum, and a sentence set
+// from the table's first column across the value columns. A sentence wrapped
+// inside the description's cell stays text, and a note with item rows under
+// it leaves them in the table.
+TEST(Tabelle, BeschreibungEndetVorDerNotizUnterDenPosten) {
+  const std::string satzInDerZelle = "Abholung ab Lager und Montage.";
+  struct Fall {
+    Z notiz;
+    std::string beschreibung;
+  };
+  const Fall faelle[] = {
+      {{160, {{Nr, "X = 19 % USt. · Y = 7 % USt. · alle Preise netto"}}}, "Kesselwartung"},
+      {{160, {{Nr, "K = 19 %"}, {Menge, "L = steuerfrei"}}}, "Kesselwartung"},
+      {{160, {{Nr, "Wir buchen 180,00 € in den nächsten Tagen von Ihrem Konto ab"}}}, "Kesselwartung"},
+      {{160, {{Nr, "Die Arbeitszeiten sind im beiliegenden Nachweis von Ihnen bestätigt."}}}, "Kesselwartung"},
+      {{160, {{Text, satzInDerZelle}}}, "Kesselwartung\n" + satzInDerZelle},
+  };
+  for (const Fall& f : faelle) {
+    auto [l, ende] = lesen({{
+        kopf(100),
+        reihe(120, "1", "Anfahrt", "1", "30,00", "30,00"),
+        reihe(135, "2", "Kesselwartung", "2", "75,00", "150,00"),
+        f.notiz,
+        {400, {{Nr, "Muster Haustechnik GmbH · Registergericht Ulm HRB 4711 · Sparkasse Ulm"}}},
+    }});
+    ASSERT_EQ(l.daten.positionen.size(), 2u) << f.notiz.teile.front().text;
+    EXPECT_EQ(l.daten.positionen[1].beschreibung, f.beschreibung) << f.notiz.teile.front().text;
+  }
+  // The note between two groups of rows: the rows under it are items.
+  auto [l, ende] = lesen({{
+      kopf(100),
+      reihe(120, "1", "Anfahrt", "1", "30,00", "30,00"),
+      {135, {{Nr, "Die folgenden Arbeiten wurden nach Aufwand und Material berechnet."}}},
+      reihe(150, "2", "Kesselwartung", "2", "75,00", "150,00"),
+  }});
+  EXPECT_EQ(netto(l), (std::vector<std::string>{"30.00", "150.00"}));
+  EXPECT_EQ(l.daten.positionen[0].beschreibung, "Anfahrt");
 }
 
 }  // namespace

@@ -75,16 +75,8 @@ TEST(Tabelle, MengeUndEinheitVorDemText) {
 // A job printed as a heading with its number and a detail row with the run
 // and the price per thousand under it: the heading names the item, the
 // detail row is a note, and the next heading is no text of the item above.
-// A number that begins the text in its cell is text (a route's postal
-// code); a code in a cell of its own is the article number.
+// A code in a cell of its own under the article title is the article number.
 TEST(Tabelle, ZahlAmTextanfangOderArtikelspalte) {
-  auto [l, ende] = lesen({{
-      {100, {{50, "Pos."}, {80, "Bezeichnung"}, {300, "Menge"}, {340, "Einheit"}, {400, "Preis €"}, {480, "Betrag €"}}},
-      {114, {{50, "1"}, {80, "50667 Köln – 45127 Essen, Komplettladung"}, {300, "1"}, {340, "Tour"}, {400, "890,00"}, {480, "890,00"}}},
-  }});
-  ASSERT_EQ(l.daten.positionen.size(), 1u);
-  EXPECT_EQ(l.daten.positionen[0].beschreibung, "50667 Köln – 45127 Essen, Komplettladung");
-  EXPECT_EQ(l.daten.positionen[0].artikel, "");
   auto [b, ende2] = lesen({{
       {100, {{50, "Artikel"}, {110, "Bezeichnung"}, {300, "Menge"}, {340, "Einheit"}, {400, "Preis €"}, {480, "Betrag €"}}},
       {114, {{50, "33588"}, {110, "Kalkammonsalpeter 27 % N, Big Bag 600 kg"}, {300, "4"}, {340, "BB"}, {400, "310,00"}, {480, "1.240,00"}}},
@@ -541,6 +533,25 @@ TEST(Tabelle, ZusammengesetzteEinheitInDerEinheitenspalte) {
     ASSERT_EQ(l.daten.positionen.size(), 1u) << einheit;
     EXPECT_EQ(posten(l), (std::vector<Posten>{{"4", einheit, "Tagungspauschale (Mittagessen, Kaffeepausen) je Teilnehmer"}}));
   }
+}
+
+// A fee charged in per cent or per mille of a turnover printed beside it:
+// the count under the quantity's title (bookings, visits) gives no amount
+// with any price, so the item is one unit at its fee; a count whose price
+// gives the amount stays the quantity.
+TEST(Tabelle, AnzahlNebenGebuehrVomUmsatz) {
+  auto [l, ende] = lesen({{
+      {100, {{60, "Leistung"}, {250, "Anzahl"}, {300, "Umsatz €"}, {380, "Preis"}, {470, "Betrag €"}}},
+      {120, {{60, "Abwicklung Gutscheinkarten"}, {255, "2.304"}, {300, "18.450,00"}, {390, "0,35 %"}, {475, "64,58"}}},
+      {135, {{60, "Abwicklung Lastschriften"}, {260, "88"}, {300, "9.120,40"}, {390, "1,5 ‰"}, {480, "13,68"}}},
+      {150, {{60, "Belegdruck"}, {260, "88"}, {395, "0,10"}, {480, "8,80"}}},
+      {175, {{300, "Summe netto"}, {475, "87,06"}}},
+  }});
+  const auto p = l.daten.positionen;
+  ASSERT_EQ(p.size(), 3u);
+  EXPECT_EQ(std::tie(p[0].menge, p[0].einzelpreis, p[0].netto), std::tie("1", "64.58", "64.58"));
+  EXPECT_EQ(std::tie(p[1].menge, p[1].einzelpreis, p[1].netto), std::tie("1", "13.68", "13.68"));
+  EXPECT_EQ(std::tie(p[2].menge, p[2].einzelpreis, p[2].netto), std::tie("88", "0.10", "8.80"));
 }
 
 }  // namespace

@@ -204,29 +204,6 @@ TEST(Tabelle, SummenleisteBeendetDieTabelle) {
   EXPECT_TRUE(l.summenZeilen.empty());
 }
 
-TEST(Tabelle, RabattzeileWirdNachlass) {
-  auto [l, ende] = lesen({{
-      kopf(100),
-      reihe(114, "1", "Stühle", "4", "25,00", "100,00"),
-      // Numbered: a line that begins with "Rabatt" and ends in an amount ends the table.
-      {128, {{Nr, "2"}, {Text, "Rabatt 10 % auf"}, {Einzel, "100,00"}, {Gesamt, "-10,00"}}},
-  }});
-  EXPECT_EQ(netto(l), std::vector<std::string>{"100.00"});
-  ASSERT_EQ(l.daten.nachlaesse.size(), 1u);
-  EXPECT_EQ(l.daten.nachlaesse[0], (rechnung::Nachlass{.grund = "Rabatt", .prozent = "10", .betrag = "10.00"}));
-  EXPECT_EQ(l.felder.at("nachlaesse").hinweis, "10 % auf 100,00 EUR – als Rabatt auf die Rechnung übernommen.");
-  EXPECT_EQ(ende, 2);
-
-  // A total that is not the percentage of the base is an ordinary line.
-  auto [andere, _] = lesen({{
-      kopf(100),
-      {114, {{Nr, "1"}, {Text, "Rabatt 10 % auf"}, {Einzel, "100,00"}, {Gesamt, "-9,00"}}},
-  }});
-  EXPECT_EQ(netto(andere), std::vector<std::string>{"-9.00"});
-  EXPECT_TRUE(andere.daten.nachlaesse.empty());
-}
-
-
 TEST(Tabelle, NachlassNachDerZwischensumme) {
   // The items add up to the subtotal; the discount taken off it is one on
   // the invoice, its percentage no VAT rate.
@@ -568,20 +545,6 @@ TEST(Tabelle, RabattInDerBeschreibung) {
     rabattPruefen(f.p);
     EXPECT_EQ(f.p.rabattProzent, f.rabatt) << f.p.beschreibung << " " << f.p.netto;
   }
-}
-
-// A row's total with its VAT rate added to quantity × net price is gross:
-// the item's line amount is the net one. A total that quantity × price gives
-// as it stands, or that neither gives, is kept as printed.
-TEST(Tabelle, BruttobetragNebenNettopreis) {
-  const Z satzKopf{100, {{Nr, "Pos."}, {Text, "Bezeichnung"}, {Menge, "Menge"}, {Einzel, "Preis (netto)"}, {430, "USt. %"}, {Gesamt, "Gesamt"}}};
-  auto zeile = [](double y, std::string nr, std::string text, std::string satz, std::string preis, std::string gesamt) {
-    return Z{y, {{Nr, nr}, {Text, text}, {Menge, "2"}, {Einzel, preis}, {430, satz}, {Gesamt, gesamt}}};
-  };
-  Lauf r = lesen({{satzKopf, zeile(114, "1", "Festplatte", "20%", "29,37", "70,49"),
-                   zeile(128, "2", "Kabel", "19%", "10,00", "20,00"),
-                   zeile(142, "3", "Montage", "19%", "10,00", "22,00")}});
-  EXPECT_EQ(netto(r.l), (std::vector<std::string>{"58.74", "20.00", "22.00"}));
 }
 
 // A strip of total labels under the items ends the table, also where its

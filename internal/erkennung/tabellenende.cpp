@@ -91,20 +91,7 @@ bool gleicheWoerterOhneLuecken(std::string_view kopf, std::string_view name) {
   for (size_t i = 0; i <= kopf.size(); ++i) {
     if (i == kopf.size() || kopf[i] == ' ') {
       // k: the head's letters up to the end of a word.
-      if (k.size() + erlaubt >= n.size() && k.size() <= n.size() + erlaubt) {
-        std::vector<size_t> zeile(n.size() + 1);
-        for (size_t j = 0; j <= n.size(); ++j) zeile[j] = j;
-        for (size_t a = 1; a <= k.size(); ++a) {
-          size_t diagonal = zeile[0];
-          zeile[0] = a;
-          for (size_t j = 1; j <= n.size(); ++j) {
-            const size_t oben = zeile[j];
-            zeile[j] = std::min({oben + 1, zeile[j - 1] + 1, diagonal + (k[a - 1] == n[j - 1] ? 0 : 1)});
-            diagonal = oben;
-          }
-        }
-        if (zeile[n.size()] <= erlaubt) return true;
-      }
+      if (k.size() + erlaubt >= n.size() && k.size() <= n.size() + erlaubt && zeichenAbstand(k, n) <= erlaubt) return true;
       if (k.size() > n.size() + erlaubt) return false;
       continue;
     }
@@ -113,14 +100,10 @@ bool gleicheWoerterOhneLuecken(std::string_view kopf, std::string_view name) {
   return false;
 }
 
-const RE2& abschnittssummeMuster() {
-  const RE2& re = muster().tabelleRe;
-  return re;
-}
-
-// A tax key and its rate in the head of a VAT table: "A = 19 %", "2 = 7%".
-const RE2& steuerschluesselMuster() {
-  return muster().tabelleSteuerschluessel;
+// The tax keys a line explains with their rates ("A = 19 % USt · B = 7 %",
+// "1 = 7%", "B = steuerfrei"): a legend of the keys beside the amounts.
+size_t steuerschluessel(std::string_view text) {
+  return alleSuchen(muster().tabelleSteuerschluessel, text).size();
 }
 
 }  // namespace tabellenschritte
@@ -179,6 +162,15 @@ bool tabellenleser::naheUnter(const zeile& z, double faktor) const {
   return prev && prev->seite == z.seite && z.y - prev->y < faktor * hoehe(z, *prev);
 }
 
+// A row with its amount in the total column stands under the line being
+// read on its page; with `gelesen`, one that reads as an item.
+bool tabellenleser::reiheDarunter(bool gelesen) const {
+  return std::any_of(zeilen.begin() + static_cast<long>(i) + 1, zeilen.end(), [&](const zeile& u) {
+    return u.seite == zeilen[i].seite && hatBetrag(u) && reichtBisGesamt(u, gesamtX) && betragLesen(u.teile.back().Text) &&
+           (!gelesen || positionLesen(u, *rollen, artikelVorn).second);
+  });
+}
+
 bool tabellenleser::fortsetzungshinweis(const zeile& z) const {
   const RE2& fortsetzung = muster().tabelleFortsetzung;
   return passt(m.uebertrag, z.text) || (!hatBetrag(z) && z.teile.size() == 1 && passt(fortsetzung, einfach(z.text)));
@@ -196,7 +188,7 @@ dezimal::Zahl tabellenleser::positionssumme() const {
 bool tabellenleser::istAbschnittssumme(const tabellenzeile& zl) const {
   const zeile& z = zl.z;
   const std::string_view erster = zl.erster;
-  auto t = suchen(abschnittssummeMuster(), erster);
+  auto t = suchen(muster().tabelleRe, erster);
   std::string name;
   if (t) {
     name = abschnittsname(t->gruppe(1));
@@ -231,6 +223,47 @@ bool tabellenleser::istGruppensumme(const tabellenzeile& zl) const {
   return b && b->Gleich(summe) && tabelleGehtWeiter(zeilen, i, kopfZellen, textX, gesamtX);
 }
 
+// Where the items' text ends: a line under the items without an amount in
+// the total column that is no line of a description cell. Such are the
+// legend of the tax keys ("A = 19 % USt · B = 7 % USt"; a key alone in its
+// cell beside totals labels heads a VAT table), a note naming the items'
+// sum in its words ("Den Betrag von 961,60 € …": the payable amount, read
+// by arithmetic), and a sentence set across the columns (a cell's text
+// wraps inside its column; one of six words or more ending in a full stop,
+// begun at the table's first column and running on past the description's
+// into the values', is a note to the table). The legend ends the table on
+// its page, a note only under the page's last item row.
+bool tabellenleser::notizUnterPosten(const tabellenzeile& zl) {
+  const zeile& z = zl.z;
+  if (!aufSeite || daten.positionen.empty() || (hatBetrag(z) && (gesamtX == -1 || reichtBisGesamt(z, gesamtX)))) return false;
+  const size_t schluessel = steuerschluessel(zl.woerterText);
+  const bool legende = schluessel >= 2 || (schluessel == 1 && std::all_of(z.teile.begin(), z.teile.end(), [&](const Teil& t) {
+                                             const std::string_view text = trimmen(t.Text);
+                                             return steuerschluessel(text) == 1 || passt(m.summenlabel, text);
+                                           }));
+  bool satz = false;
+  if (const auto w = woerter(std::string_view(zl.woerterText)); w.size() >= 6 && textX != -1 &&
+                                                                 (zl.woerterText.ends_with('.') || zl.woerterText.ends_with('!'))) {
+    const auto nachbar = std::find_if(kopfZellen.begin(), kopfZellen.end(), [&](const Teil& t) { return t.X > textX + tabellenmass::Spalte; });
+    double rechts = 0;
+    for (const Teil& t : z.teile) rechts = std::max(rechts, t.X + t.B);
+    satz = nachbar != kopfZellen.end() && rechts > nachbar->X + tabellenmass::Spalte &&
+           z.teile.front().X <= kopfZellen.front().X + tabellenmass::Spalte;
+  }
+  bool summe = false;
+  if (const dezimal::Zahl posten = legende || satz || !hatBetrag(z) ? dezimal::Zahl() : positionssumme(); !posten.IstNull()) {
+    for (const std::string_view w : woerter(std::string_view(zl.woerterText))) {
+      const auto b = betragLesen(w);
+      summe = summe || (b && b->Abs().Gleich(posten.Abs()));
+    }
+  }
+  if (!legende && !summe && !satz) return false;
+  if (!legende && reiheDarunter(true)) return false;
+  memoHinzu(pending);
+  aktiv = aufSeite = false;
+  return true;
+}
+
 // The line ends the table, a section of it or its part on this page (true:
 // the line is done with).
 bool tabellenleser::tabellenendeOderSumme(const tabellenzeile& zl) {
@@ -254,10 +287,7 @@ bool tabellenleser::tabellenendeOderSumme(const tabellenzeile& zl) {
   // items of its page and no item row under it, it ends the table on that
   // page: what follows there (the firm's footer) is no item's text.
   if (fortsetzungshinweis(z)) {
-    const bool reiheDarunter = std::any_of(zeilen.begin() + idx + 1, zeilen.end(), [&](const zeile& u) {
-      return u.seite == z.seite && hatBetrag(u) && reichtBisGesamt(u, gesamtX) && betragLesen(u.teile.back().Text);
-    });
-    if (!daten.positionen.empty() && reiheSeite == z.seite && !reiheDarunter) {
+    if (!daten.positionen.empty() && reiheSeite == z.seite && !reiheDarunter(false)) {
       skipSeite = z.seite;
     } else if (prev && prev->seite == z.seite) {
       prev = &z;
@@ -308,17 +338,7 @@ bool tabellenleser::tabellenendeOderSumme(const tabellenzeile& zl) {
     aktiv = aufSeite = false;
     return true;
   }
-  // The head of a VAT table by tax keys ("A = 19 %   B = 7 %   Gesamt")
-  // under the items ends the table.
-  if (!daten.positionen.empty() && !hatBetrag(z) && std::any_of(z.teile.begin(), z.teile.end(), [&](const Teil& t) {
-        return passt(steuerschluesselMuster(), trimmen(t.Text));
-      }) && std::all_of(z.teile.begin(), z.teile.end(), [&](const Teil& t) {
-        return passt(steuerschluesselMuster(), trimmen(t.Text)) || passt(m.summenlabel, trimmen(t.Text));
-      })) {
-    memoHinzu(pending);
-    aktiv = aufSeite = false;
-    return true;
-  }
+  if (notizUnterPosten(zl)) return true;
   // The header of a VAT table under the items ("St | Satz | Netto € | USt €",
   // "Code | Warenwert | Rabatt | Netto | MwSt | Brutto"): titles of its
   // columns only, the rate's or the tax's among them.

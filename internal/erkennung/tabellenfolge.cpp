@@ -16,23 +16,6 @@ namespace zelto::erkennung {
 
 namespace tabellenschritte {
 
-// A line of the price calculation printed under an item ("Bruttopreis : 9,90",
-// "Abschlag : 0,05", "Artikelrabatt 1: -2,00%", "Basis: -1,50 €", "Preisbasis:",
-// "Rabatt: 0,02 €/Stk."); a percentage behind "Rabatt:" is the item's discount.
-bool preiszeile(std::string_view text) {
-  const RE2& re = muster().tabelleRe2;
-  return passt(re, text);
-}
-
-// Data of the item that has a field of its own rather than a place in its
-// text, printed under it: a note set off by an asterisk and a label
-// ("* Ursprungsland: AT", "* Bestellung Nr. 4711 Zeile 1"), a block of
-// attributes ("Zusätzliche Merkmale:", "Farbe: = Grün"), the heads of the
-// item's allowances ("Artikelrabatt   Artikelrabatt").
-bool positionsangabe(std::string_view text) {
-  return passt(tabellenMuster().positionsangabe, einfach(text));
-}
-
 // The text of a continuation line that belongs to the description. When
 // the header has a column between the position number and the description
 // (article numbers, GTIN set on lines of their own), the parts in that column
@@ -181,7 +164,7 @@ std::string anhaengen(std::string_view alt, std::string_view neu, bool hart) {
   if (!hart && strichAmEnde("/") > 0 && (std::isalnum(static_cast<unsigned char>(n.front())) || (n.front() & 0x80))) {
     return a + n;
   }
-  // A line naming the article number stands on its own: it is taken out of the description later.
+  // A line naming the article number stands on a line of its own.
   if (hart || passt(tabellenMuster().neuerAbsatz, n) || passt(muster().tabelleArtikelZeile, n)) return a + "\n" + n;
   const size_t umbruch = alt.rfind('\n');
   const std::string_view letzteZeile = umbruch == std::string_view::npos ? alt : alt.substr(umbruch + 1);
@@ -325,17 +308,10 @@ bool tabellenleser::kopfUeberReihe(const tabellenzeile& zl) {
     const double spiel = tabellenmass::Zeilenspiel * hoehe(z, unter);
     const bool gleicherArt = ersterKopfAbstand > 0 && z.teile.size() == 1 && std::abs(z.teile.front().X - ersterKopfX) <= tabellenmass::Spalte &&
                              std::abs(abstand - ersterKopfAbstand) <= spiel && oben >= ersterKopfAbstand - spiel && wort;
-    // A line of one cell in a row of its own: where this table sets the
-    // lines of a wrapped text closer, a line as far below the item above as
-    // a row pitch and as far above the row below is no line of that item's
-    // cell ("Standort Werk Nord, Bremen" between two sites' items).
-    const double zelle = textZeilenabstand * tabellenmass::KlarWeiter;
-    const bool eigeneReihe = textZeilenabstand > 0 && z.teile.size() == 1 && inSpalte && wort && oben >= zelle &&
-                             abstand >= zelle && std::abs(oben - abstand) <= tabellenmass::KopfAbgesetzt * hoehe(z, unter);
     // Such a heading may close a page, over the carry-over to the next one
     // where its rows stand.
-    const bool vorUebertrag = (gleicherArt || eigeneReihe) && fortsetzungshinweis(unter);
-    if ((vorn || abgesetzt || gleicherArt || eigeneReihe) && (hatBetrag(unter) || vorUebertrag)) {
+    const bool vorUebertrag = gleicherArt && fortsetzungshinweis(unter);
+    if ((vorn || abgesetzt || gleicherArt) && (hatBetrag(unter) || vorUebertrag)) {
       bool reiheMitText = vorUebertrag;
       if (!reiheMitText) {
         const auto [q, reiheGelesen] = zeileLesen(unter);
@@ -345,10 +321,9 @@ bool tabellenleser::kopfUeberReihe(const tabellenzeile& zl) {
         std::optional<textpos> kopfzeile = textpos{.text = woerterText, .ohneBetrag = true};
         memoHinzu(kopfzeile);
         l_.spur.emplace_back(std::string("hinweise.") + std::to_string(daten.hinweise.size() - 1),
-                             vorn          ? tabellenregel::KopfVorn
-                             : abgesetzt   ? tabellenregel::KopfAbgesetzt
-                             : gleicherArt ? tabellenregel::KopfGleicherArt
-                                           : tabellenregel::KopfEigeneReihe);
+                             vorn        ? tabellenregel::KopfVorn
+                             : abgesetzt ? tabellenregel::KopfAbgesetzt
+                                         : tabellenregel::KopfGleicherArt);
         genommen(z);
         return true;
       }
@@ -383,8 +358,14 @@ void tabellenleser::textAnhaengen(const tabellenzeile& zl) {
                          !hatZiffer(beschreibung);
   const bool abschnittskopf = versalien && i + 1 < zeilen.size() && zeilen[i + 1].seite == z.seite &&
                               !nrVorn(zeilen[i + 1], nrGrenze).first.empty();
-  const bool ohneText = abschnittskopf || beschreibung.empty() || preiszeile(beschreibung) ||
-                        positionsangabe(beschreibung) || kundenArtikelZeile(beschreibung) || betraegeOhnePosition(z, textX, letzteTextX);
+  // Lines of the item that are no part of its description: the price
+  // calculation under it ("Bruttopreis : 9,90", "Rabatt: 0,02 €/Stk."; a
+  // percentage behind "Rabatt:" is its discount), data with a field of its
+  // own ("* Ursprungsland: AT", "Farbe: = Grün", the heads of its
+  // allowances), the buyer's article number.
+  const bool ohneText = abschnittskopf || beschreibung.empty() || passt(muster().tabelleRe2, beschreibung) ||
+                        passt(tabellenMuster().positionsangabe, einfach(beschreibung)) || kundenArtikelZeile(beschreibung) ||
+                        betraegeOhnePosition(z, textX, letzteTextX);
   if (!daten.positionen.empty() && naheUnter(z, tabellenmass::NaheUnter)) {
     rechnung::Position& letzte = daten.positionen.back();
     // A discount's percentage under an item is its discount only where its
@@ -406,10 +387,6 @@ void tabellenleser::textAnhaengen(const tabellenzeile& zl) {
     } else if (!ohneText && (ohneBetrag || gesamtX == -1 || !reichtBisGesamt(z, gesamtX))) {
       // A line with an amount of its own in the total column is no more of
       // the item's text ("Kulturförderabgabe 5 %   13,35").
-      if (prev && prev->seite == z.seite && z.y > prev->y) {
-        const double abstand = z.y - prev->y;
-        if (textZeilenabstand == 0 || abstand < textZeilenabstand) textZeilenabstand = abstand;
-      }
       folgezeilen.push_back({z.y, letzte.beschreibung.size()});
       letzte.beschreibung = anhaengen(letzte.beschreibung, beschreibung, false);
       beiseiteNehmen(bereich, daten.positionen.size() - 1);

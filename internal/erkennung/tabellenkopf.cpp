@@ -286,7 +286,6 @@ void tabellenleser::kopfUebernehmen(kopfblock kopf) {
   if (!wiederholt) {
     ersterKopfX = -1;
     ersterKopfAbstand = 0;
-    textZeilenabstand = 0;
   }
   reihenAbstand = 0;
   letzteTextX = -1;

@@ -111,9 +111,6 @@ struct tabellenstand {
   // above it (no wrapped text's line spacing): where it began and its space
   // to that row (0: none).
   double ersterKopfX = -1, ersterKopfAbstand = 0;
-  // The closest spacing yet between an item's line and the next line of its
-  // wrapped text (0: none seen): how this table sets the lines of one cell.
-  double textZeilenabstand = 0;
   double letzteTextX = -1;     // where the last item's text began on its row
   bool zentriert = false;      // an item's text of this table began above its row
   // The line of words right above the first item's row, taken as a note:
@@ -156,7 +153,6 @@ class tabellenleser : tabellenstand {
   const TabellenMuster& m;
 
   void memoHinzu(std::optional<textpos>& p) { l_.memoHinzu(p); }
-  bool alsNachlass(const zeile& z, const rechnung::Position& p) { return l_.alsNachlass(z, p); }
   // The status of the item just taken, from the evidence of its row.
   void postenStatus(const zeile& z);
   // Runs a step that completes the item `p` and keeps the rule's name for
@@ -183,8 +179,10 @@ class tabellenleser : tabellenstand {
   bool tabellenendeOderSumme(const tabellenzeile& zl);
   bool istAbschnittssumme(const tabellenzeile& zl) const;
   bool istGruppensumme(const tabellenzeile& zl) const;
+  bool notizUnterPosten(const tabellenzeile& zl);
   bool aufFolgeseiteWeiter(const zeile& z);
   bool fortsetzungshinweis(const zeile& z) const;
+  bool reiheDarunter(bool gelesen) const;
   bool naheUnter(const zeile& z, double faktor) const;
   dezimal::Zahl positionssumme() const;
 
@@ -199,7 +197,6 @@ class tabellenleser : tabellenstand {
 
   // A read row taken into the list of items (tabellenposten.cpp).
   bool reiheAufnehmen(tabellenzeile& zl);
-  bool nachlassUnterPosten(const tabellenzeile& zl, bool gelesen);
   void postenBereinigen(const tabellenzeile& zl, const zeile& reihe, rechnung::Position& p);
   void postenAufnehmen(const zeile& z, const zeile& reihe, rechnung::Position p);
   bool textVonOben(const zeile& z, rechnung::Position& p, bool ohneText);
@@ -235,8 +232,6 @@ inline constexpr std::string_view OhnePreistitel = "tabelle.ohne-preistitel";  /
 inline constexpr std::string_view OhneFremdeSpalte = "tabelle.ohne-fremde-spalte";  // a count under an untitled column is none
 inline constexpr std::string_view Pauschal = "tabelle.pauschal";          // a flat rate: text and amount alone
 inline constexpr std::string_view OcrOhneMenge = "tabelle.ocr.ohne-menge";  // garbled quantity and unit cells left out
-inline constexpr std::string_view Nachlass = "tabelle.nachlass";          // a percentage row taken off the invoice
-inline constexpr std::string_view BruttoBetrag = "tabelle.brutto-betrag";  // a total with VAT beside a net price: its net amount
 // The rules that complete an item, each named in the trace for the fields it
 // filled or changed ("positionen.N.einzelpreis").
 inline constexpr std::string_view EinsZumBetrag = "tabelle.eins-zum-betrag";    // no count or price printed: one unit at the amount
@@ -248,8 +243,6 @@ inline constexpr std::string_view EinheitVorText = "tabelle.einheit-vor-text";  
 inline constexpr std::string_view EinheitImTitel = "tabelle.einheit-im-titel";  // the unit named in the quantity's title
 inline constexpr std::string_view EinheitInKlammern = "tabelle.einheit-in-klammern";  // "(Stück)" at the text's end
 inline constexpr std::string_view ArtikelSpalte = "tabelle.artikel-spalte";     // the code under the article title leaves the text
-inline constexpr std::string_view ArtikelZeile = "tabelle.artikel-zeile";       // a line of the text naming the article number
-inline constexpr std::string_view CodeIstText = "tabelle.code-ist-text";        // digits in the text's own cell stay text
 inline constexpr std::string_view FremdeSpalten = "tabelle.fremde-spalten";     // cells under titles no role reads leave the text
 inline constexpr std::string_view MengePruefen = "tabelle.menge-pruefen";       // quantity and price as quantity × price gives the amount
 inline constexpr std::string_view DreiZahlen = "tabelle.drei-zahlen";           // the amount as the product of three printed numbers
@@ -260,7 +253,6 @@ inline constexpr std::string_view Gebuehr = "tabelle.gebuehr";                  
 inline constexpr std::string_view KopfVorn = "tabelle.kopf.vorn";                // begun in the first column, left of the text
 inline constexpr std::string_view KopfAbgesetzt = "tabelle.kopf.abgesetzt";      // set apart from the item above
 inline constexpr std::string_view KopfGleicherArt = "tabelle.kopf.gleicher-art"; // set as the table's first heading
-inline constexpr std::string_view KopfEigeneReihe = "tabelle.kopf.eigene-reihe"; // a row of its own where a cell's lines stand closer
 }  // namespace tabellenregel
 
 // Helpers the steps share; internal to the table's files.
@@ -273,7 +265,6 @@ inline double hoehe(const zeile& a, const zeile& b) { return maxF(a.h, b.h); }
 std::string ohneVorn(std::string_view text, std::string_view vorn);
 // Quantity times unit price, less the row's discount, gives the row's total (to the cent).
 bool gehtAuf(const rechnung::Position& p);
-bool bruttoBetragNetto(rechnung::Position& p);
 
 // Columns.
 std::vector<bool> fremdeSpalten(const std::vector<Teil>& kopf);
@@ -297,11 +288,10 @@ bool gleicheWoerterOhneLuecken(std::string_view kopf, std::string_view name);
 void basisImText(const zeile& z, rechnung::Position& p);
 std::optional<zeile> preisJeEinheit(const zeile& z);
 void einheitAusserhalbDerSpalte(const zeile& z, double textX, rechnung::Position& p);
-void zifferncodeImText(const zeile& z, rechnung::Position& p);
 void einheitVorDemText(const zeile& z, double textX, const std::vector<Teil>& kopf, rechnung::Position& p);
 bool satzUnterSteuerspalte(const zeile& z, const std::vector<Teil>& kopf);
+bool gebuehrVonBasis(const zeile& z, const rechnung::Position& p);
 bool abschlagDerPosition(const zeile& z, const rechnung::Position& p, const rechnung::Position& letzte);
-bool mengeUndPreisDerZeile(const zeile& z, rechnung::Position& p);
 std::string ohneNummer(std::string_view text, std::string_view nr);
 
 // The readings of a scanned row.
@@ -326,15 +316,12 @@ std::vector<zeile> ocrPreiseinheitVarianten(const zeile& z);
 std::vector<zeile> ocrMengeJeBasisVarianten(const zeile& z, const std::vector<Teil>& kopf);
 
 // Continuation lines.
-bool preiszeile(std::string_view text);
-bool positionsangabe(std::string_view text);
 std::string beschreibungsText(const zeile& z, double textX, bool artikelSpalte, const std::vector<Teil>& kopf,
                               const std::vector<bool>& fremd);
 bool betraegeOhnePosition(const zeile& z, double textX, double textBeginn);
 bool nurArtikelcode(const zeile& z, double textX);
 
 // Description clean-up.
-void artikelAusBeschreibung(rechnung::Position& p);
 void einheitInKlammern(rechnung::Position& p);
 
 }  // namespace tabellenschritte

@@ -317,23 +317,6 @@ std::vector<zeile> ocrGetrennteZellenVarianten(const zeile& z, const std::vector
   return varianten;
 }
 
-// Edits (a digit changed, added or dropped) that turn one string of digits
-// into the other.
-size_t ziffernAbstand(std::string_view a, std::string_view b) {
-  std::vector<size_t> zeile(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) zeile[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    size_t diagonal = zeile[0];
-    zeile[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j) {
-      const size_t oben = zeile[j];
-      zeile[j] = std::min({zeile[j] + 1, zeile[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = oben;
-    }
-  }
-  return zeile[b.size()];
-}
-
 // The row's total as an OCR engine mangles it beyond one confusion, with
 // digits lost or gained ("5.731222" for 5.712,12, "99€" for 99,96 €), or
 // its comma lost with one digit misread ("3425" for 37,25); a one-letter
@@ -402,7 +385,7 @@ std::vector<zeile> ocrProduktVarianten(const zeile& z) {
       for (char c : text) {
         if (c >= '0' && c <= '9') ziffern.push_back(c);
       }
-      const size_t abstand = ziffernAbstand(gelesen, ziffern);
+      const size_t abstand = zeichenAbstand(gelesen, ziffern);
       const bool gleichLang = ziffern.size() == gelesen.size();
       if (gleichLang ? (trenner || abstand != 1) : abstand > ProduktHoechstensAbstand) continue;
       std::replace(text.begin(), text.end(), '.', ',');
@@ -595,6 +578,21 @@ std::vector<zeile> ocrMengeJeBasisVarianten(const zeile& z, const std::vector<Te
 }  // namespace tabellenschritte
 
 using namespace tabellenschritte;
+
+size_t zeichenAbstand(std::string_view a, std::string_view b) {
+  std::vector<size_t> zeile(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) zeile[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = zeile[0];
+    zeile[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t oben = zeile[j];
+      zeile[j] = std::min({zeile[j] + 1, zeile[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = oben;
+    }
+  }
+  return zeile[b.size()];
+}
 
 void ocrSchluesselAbtrennen(std::vector<zeile>& zeilen) {
   const RE2& nurBetrag = muster().tabelleNurBetrag;

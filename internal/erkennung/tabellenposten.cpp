@@ -38,6 +38,33 @@ void basisImText(const zeile& z, rechnung::Position& p) {
   }
 }
 
+// The row's amount is a rate in per cent or per mille ("0,25 %", "1,2 ‰") of
+// another amount it prints, to the cent.
+bool gebuehrVonBasis(const zeile& z, const rechnung::Position& p) {
+  const auto netto = dezimal::Kanonisch(p.netto);
+  if (!netto || netto->IstNull()) return false;
+  const auto w = woerter(z.text);
+  std::vector<dezimal::Zahl> saetze, basen;
+  for (size_t k = 0; k < w.size(); ++k) {
+    std::string_view zahl = w[k];
+    const bool prozent = zahl.ends_with("%") || (k + 1 < w.size() && w[k + 1] == "%");
+    const bool promille = zahl.ends_with("‰") || (k + 1 < w.size() && w[k + 1] == "‰");
+    if (prozent || promille) {
+      if (zahl.ends_with("%")) zahl.remove_suffix(1);
+      if (zahl.ends_with("‰")) zahl.remove_suffix(std::string_view("‰").size());
+      if (auto r = dezimal::Lesen(zahl); r && !r->IstNull()) saetze.push_back(r->Durch(dezimal::Ganz(prozent ? 100 : 1000)).first);
+    } else if (auto b = betragLesen(zahl); b && !b->Abs().Gleich(netto->Abs())) {
+      basen.push_back(*b);
+    }
+  }
+  for (const dezimal::Zahl& satz : saetze) {
+    for (const dezimal::Zahl& basis : basen) {
+      if (basis.Mal(satz).Runden(2).Abs().Gleich(netto->Abs())) return true;
+    }
+  }
+  return false;
+}
+
 // A row without quantity or price under an item whose net lies below quantity times
 // price, naming that gross amount as its base and a negative amount within
 // the difference: an allowance on the item that its net already includes
@@ -65,43 +92,6 @@ std::string ohneNummer(std::string_view text, std::string_view nr) {
   if (rest.starts_with('.') || rest.starts_with(')')) rest.remove_prefix(1);
   if (!rest.empty() && rest.front() != ' ') return std::string(trimmen(text));
   return std::string(trimmen(rest));
-}
-
-// A table of the service and its amount whose rows print the quantity with
-// its unit in one cell and the price per unit beside it ("Standfläche EG
-// 530,51 m²   á 11,32   6.005,37"): where quantity × price gives the amount,
-// they are the item's quantity, unit and price, and no part of its text.
-bool mengeUndPreisDerZeile(const zeile& z, rechnung::Position& p) {
-  const TabellenMuster& m = tabellenMuster();
-  // Besides the units of quantity columns, the month as rents and fees abbreviate it.
-  const RE2& monat = muster().tabelleMonat;
-  const RE2& preisZelle = muster().tabellePreisZelle;
-  const auto netto = dezimal::Lesen(p.netto);
-  if (!netto || z.teile.size() < 3) return false;
-  for (size_t i = 0; i + 2 < z.teile.size(); ++i) {
-    const std::string_view mz = trimmen(z.teile[i].Text);
-    const auto mt = suchen(m.mengenzelle, mz);
-    if (!mt || mt->gruppe(2).empty() || !(passt(m.einheitwort, mt->gruppe(2)) || passt(monat, mt->gruppe(2)))) continue;
-    std::string zahl(mt->gruppe(1));
-    std::erase(zahl, '.');
-    std::replace(zahl.begin(), zahl.end(), ',', '.');
-    const auto menge = dezimal::Lesen(zahl);
-    const std::string_view pz = trimmen(z.teile[i + 1].Text);
-    const auto pt = suchen(preisZelle, pz);
-    if (!menge || !pt || menge->Vorzeichen() <= 0) continue;
-    const auto preis = betragLesen(pt->gruppe(1));
-    if (!preis || !menge->Mal(*preis).Runden(2).Gleich(*netto)) continue;
-    p.menge = menge->String();
-    p.einheit = std::string(mt->gruppe(2));
-    p.einzelpreis = preis->Stellen() > 2 ? preis->String() : preis->Text(2);
-    for (std::string_view zelle : {pz, mz}) {
-      std::string ende(1, ' ');
-      ende += zelle;
-      if (p.beschreibung.ends_with(ende)) p.beschreibung.resize(p.beschreibung.size() - ende.size());
-    }
-    return true;
-  }
-  return false;
 }
 
 // The unit of a row that has none of its own, where the maker prints it
@@ -139,25 +129,6 @@ void einheitAusserhalbDerSpalte(const zeile& z, double textX, rechnung::Position
       return;
     }
   }
-}
-
-// A row whose total is quantity × net price with the row's VAT rate added
-// ("1 | 29,37 | 20 % | 35,24" under "Preis (netto)" and "Gesamt"): the
-// record's line amount is net, as the invoice's totals are; it becomes
-// quantity × price. A total that quantity × price gives as it stands is
-// left alone (net or gross, price and total are of one kind then).
-bool bruttoBetragNetto(rechnung::Position& p) {
-  auto menge = dezimal::Kanonisch(p.menge);
-  auto preis = dezimal::Kanonisch(p.einzelpreis);
-  auto satz = dezimal::Kanonisch(p.steuersatz);
-  auto betrag = dezimal::Kanonisch(p.netto);
-  if (!menge || !preis || !satz || !betrag || satz->IstNull() || gehtAuf(p)) return false;
-  dezimal::Zahl netto = menge->Mal(*preis);
-  if (auto rabatt = dezimal::Kanonisch(p.rabattProzent); rabatt && !rabatt->IstNull()) netto = netto.Minus(netto.Prozent(*rabatt));
-  netto = netto.Runden(2);
-  if (!netto.Plus(netto.Prozent(*satz)).Runden(2).Gleich(*betrag)) return false;
-  p.netto = netto.Text(2);
-  return true;
 }
 
 }  // namespace tabellenschritte
@@ -207,43 +178,6 @@ void leser::memoHinzu(std::optional<textpos>& pending) {
   daten.hinweise.push_back(std::move(notiz));
 }
 
-bool leser::alsNachlass(const zeile& z, const rechnung::Position& p) {
-  if (!p.menge.empty()) return false;
-  // A charge worked out on rows above it ("Energiezuschlag 4 % auf
-  // Mietanteil 175,50 €  7,02") is an item: the items come to the net only
-  // with it. An allowance taken off them is one on the invoice.
-  if (auto n = dezimal::Kanonisch(p.netto); n && n->Vorzeichen() > 0) return false;
-  // "19 % MwSt. auf 1.244,00 €   236,36": the VAT of the invoice, no allowance or charge.
-  if (suchen(tabellenMuster().umsatzsteuer, z.text)) return false;
-  std::string prozentText;
-  for (const std::string& w : woerter(z)) {
-    if (auto t = suchen(tabellenMuster().rabattProzentwort, w)) prozentText = std::string(t->gruppe(1));
-  }
-  if (prozentText.empty()) return false;
-  auto prozent = dezimal::Lesen(prozentText);
-  auto einzel = dezimal::Kanonisch(p.einzelpreis);
-  auto netto = dezimal::Kanonisch(p.netto);
-  if (!prozent || !einzel || !netto || prozent->IstNull()) return false;
-  if (!einzel->Prozent(prozent->Abs()).Runden(2).Gleich(netto->Abs())) return false;
-
-  rechnung::Nachlass n;
-  const size_t stelle = p.beschreibung.find(prozentText);
-  n.grund = std::string(trimmen(std::string_view(p.beschreibung).substr(0, stelle)));
-  if (n.grund.empty()) n.grund = "Nachlass";
-  n.prozent = prozent->Abs().String();
-  // A row total of −10,00 is an allowance of 10.00; a positive one a charge.
-  n.betrag = netto->Neg().Text(2);
-  daten.nachlaesse.push_back(std::move(n));
-  // Confirmed by one relation: the percentage of the base gives the amount.
-  setzen("nachlaesse",
-         Nachweis{.regel = tabellenregel::Nachlass,
-                  .relationen = 1,
-                  .erlaeuterung = Format("%s %% auf %s EUR – als Rabatt auf die Rechnung übernommen.", prozent->String(),
-                                         einzel->Deutsch(2))},
-         &z);
-  return true;
-}
-
 // A row read as an item (true: the line is done with). Before it the
 // description column's start and the row's position number are noted.
 bool tabellenleser::reiheAufnehmen(tabellenzeile& zl) {
@@ -274,7 +208,6 @@ bool tabellenleser::reiheAufnehmen(tabellenzeile& zl) {
   const std::optional<zeile> textVerbunden = textzellenVerbunden(mitBetrag ? *mitBetrag : z);
   const zeile& reihe = textVerbunden ? *textVerbunden : mitBetrag ? *mitBetrag : z;
   auto [p, gelesen] = zeileLesen(reihe);
-  if (nachlassUnterPosten(zl, gelesen)) return true;
   if (!gelesen || !reichtBisGesamt(reihe, gesamtX)) return false;
   postenBereinigen(zl, reihe, p);
   if (!daten.positionen.empty() && abschlagDerPosition(z, p, daten.positionen.back())) {
@@ -282,8 +215,6 @@ bool tabellenleser::reiheAufnehmen(tabellenzeile& zl) {
   } else if (istTextposition(p)) {
     memoHinzu(pending);
     pending = textpos{.nr = p.nr, .text = p.beschreibung, .ohneBetrag = true};
-  } else if (alsNachlass(z, p)) {
-    memoHinzu(pending);
   } else {
     postenAufnehmen(z, reihe, std::move(p));
   }
@@ -291,42 +222,6 @@ bool tabellenleser::reiheAufnehmen(tabellenzeile& zl) {
   last = static_cast<int>(i);
   prev = &zeilen[i];
   return true;
-}
-
-// A row of an allowance's words and its amount alone under the items,
-// unnumbered, with the net total as the next amount ("abzgl. 2 %
-// Kundennachlass   -27,80" | "Nettobetrag   1.362,20"), is no item.
-bool tabellenleser::nachlassUnterPosten(const tabellenzeile& zl, bool gelesen) {
-  const zeile& z = zl.z;
-  const std::string& nr = zl.nr;
-  const auto naechsteSumme = [&] {
-    for (size_t j = i + 1; j < zeilen.size() && zeilen[j].seite == z.seite; ++j) {
-      if (!hatBetrag(zeilen[j])) continue;
-      return passt(m.summenlabel, trimmen(zeilen[j].teile.front().Text));
-    }
-    return false;
-  };
-  if (!gelesen && nr.empty() && !daten.positionen.empty() && z.teile.size() >= 2 &&
-      std::none_of(z.teile.begin(), z.teile.end() - 1, [](const Teil& t) { return passt(muster().betrag, trimmen(t.Text)); }) &&
-      naechsteSumme()) {
-    if (const auto b = betragLesen(trimmen(z.teile.back().Text))) {
-      // Taken off all of them: its words say so, and its share of their
-      // sum gives its amount.
-      rechnung::Position q;
-      q.netto = b->Text(2);
-      q.einzelpreis = positionssumme().Text(2);
-      for (size_t k = 0; k + 1 < z.teile.size(); ++k) q.beschreibung = einfach(q.beschreibung + " " + std::string(trimmen(z.teile[k].Text)));
-      if (b->Vorzeichen() < 0 && passt(m.nachlass, z.text) && alsNachlass(z, q)) {
-        // "abzgl. 2 % Kundennachlass": the allowance named after its percentage.
-        std::string& grund = daten.nachlaesse.back().grund;
-        if (!passt(m.nachlass, grund)) grund = q.beschreibung;
-        memoHinzu(pending);
-        genommen(z);
-        return true;
-      }
-    }
-  }
-  return false;
 }
 
 // The read row's fields put in place: the position number and the article
@@ -505,13 +400,22 @@ void tabellenleser::postenVervollstaendigen(const zeile& reihe, rechnung::Positi
   if (p.menge.empty() && p.einzelpreis.empty() && !p.netto.empty() && !hatRolle(*rollen, Rolle::Menge) &&
       !hatRolle(*rollen, Rolle::Einzel) && !hatRolle(*rollen, Rolle::Preiseinheit)) {
     bool imText = false;
-    ergaenzen(p, tabellenregel::MengeImText, [&] { imText = mengeUndPreisDerZeile(reihe, p); });
+    ergaenzen(p, tabellenregel::MengeImText, [&] { imText = rechnen::mengeUndPreisAusText(p); });
     if (!imText) {
       p.menge.assign(1, '1');
       p.einzelpreis = p.netto;
       ergaenzt.emplace_back("menge", tabellenregel::EinsZumBetrag);
       ergaenzt.emplace_back("einzelpreis", tabellenregel::EinsZumBetrag);
     }
+  }
+  // A fee in per cent or per mille of a base the row prints ("1.711 |
+  // 14.780,86 | 0,25 % | 36,95"): the amount is base × rate, and a count
+  // beside it (transactions, visits) is no quantity: one unit at the amount.
+  if (!p.netto.empty() && p.einzelpreis.empty() && gebuehrVonBasis(reihe, p)) {
+    ergaenzt.emplace_back("menge", tabellenregel::EinsZumBetrag);
+    ergaenzt.emplace_back("einzelpreis", tabellenregel::EinsZumBetrag);
+    p.menge.assign(1, '1');
+    p.einzelpreis = p.netto;
   }
   // A count and the amount without a price of one (a fee note by its
   // schedule, whose factor is no price): the price is the amount ÷ count.
@@ -655,7 +559,6 @@ void tabellenleser::postenAufnehmen(const zeile& z, const zeile& reihe, rechnung
   reiheY = reihe.y;
   reiheSeite = z.seite;
   postenVervollstaendigen(reihe, p);
-  if (bruttoBetragNetto(p)) regel = tabellenregel::BruttoBetrag;
   textbeginnMerken(z, reihe, p);
   daten.positionen.push_back(std::move(p));
   beiseite.emplace_back();

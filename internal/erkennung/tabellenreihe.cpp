@@ -71,29 +71,6 @@ std::optional<zeile> preisJeEinheit(const zeile& z) {
   return std::nullopt;
 }
 
-// A number of digits taken for the article code that begins the text in
-// the text's own cell ("60311 Frankfurt – 68159 Mannheim" in one cell) is text: a
-// code of digits stands in a cell of its own (or under a column head of
-// article numbers, which the caller checks).
-void zifferncodeImText(const zeile& z, rechnung::Position& p) {
-  const std::string& code = p.artikel;
-  if (code.empty() || !std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; })) return;
-  for (const Teil& t : z.teile) {
-    const auto w = woerter(std::string_view(t.Text));
-    size_t k = 0;
-    if (w.size() > 2 && !p.nr.empty() && w[0] == p.nr) k = 1;
-    if (w.size() < k + 2 || w[k] != code) continue;
-    const std::string_view danach = w[k + 1];
-    const bool wort = std::any_of(danach.begin(), danach.end(), [](char c) {
-      return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (static_cast<unsigned char>(c) & 0x80);
-    });
-    if (!wort) return;
-    p.beschreibung = p.beschreibung.empty() ? code : code + " " + p.beschreibung;
-    p.artikel.clear();
-    return;
-  }
-}
-
 // The unit of a row printed before its text, left of the text column: in a
 // unit column of its own ("120 | Pers. | Fingerfood-Buffet") or after the
 // quantity in its cell ("4 Fass | Helles 30 l"). A word read word by word
@@ -487,9 +464,6 @@ std::pair<rechnung::Position, bool> tabellenleser::zeileLesen(const zeile& zeile
   }
   if (!pauschal) ocrOhneMengeUndEinheit(z, gelesen);
   if (gelesen.second) {
-    if (!hatRolle(*rollen, Rolle::Artikel)) {
-      ergaenzen(gelesen.first, tabellenregel::CodeIstText, [&] { zifferncodeImText(z, gelesen.first); });
-    }
     ergaenzen(gelesen.first, tabellenregel::EinheitVorText, [&] { einheitVorDemText(z, textX, kopfZellen, gelesen.first); });
   }
   if (gelesen.second && gelesen.first.einheit.empty() && !gelesen.first.menge.empty() && !mengenEinheit.empty()) {

@@ -42,15 +42,6 @@ void leser::nachtragen(std::string_view pfad, const std::function<void(Nachweis&
   nachweise[std::string(pfad)] = {std::move(n), st};
 }
 
-void leser::summeSetzen(std::string_view pfad, const zeile* z, std::string_view regel) {
-  Nachweis n = {.regel = regel, .labelRang = 1};
-  if (const std::string gedruckt = z ? letzterBetragBerichtigt(*z) : std::string(); !gedruckt.empty()) {
-    n.reparatur = Reparatur::Dezimalkomma;
-    n.gedruckt = gedruckt;
-  }
-  setzen(pfad, n, z);
-}
-
 // A computed value's evidence is its computation: the relations it was
 // computed from would only confirm it again, so it is not kept for weighing
 // the record's relations later.
@@ -158,10 +149,6 @@ bool ocrFetzen(std::string_view text) {
   const std::string_view t = trimmen(text);
   return !t.empty() && t.size() <= 4 && t.find(' ') == std::string_view::npos && t.find_first_of(".:/-") == std::string_view::npos;
 }
-
-}  // namespace
-
-namespace {
 
 bool hatBuchstabeOderZiffer(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) {

@@ -17,15 +17,6 @@ namespace {
 
 constexpr std::string_view RegelBetragStoerzeichen = "betrag.stoerzeichen";
 
-// The line's text again from its parts, after a part was mended.
-void textNeuSetzen(zeile& z) {
-  z.text.clear();
-  for (size_t i = 0; i < z.teile.size(); ++i) {
-    if (i > 0) z.text += "   ";
-    z.text += trimmen(z.teile[i].Text);
-  }
-}
-
 // The quantity a cell of a scanned row begins with ("26", "28 Stück",
 // "10Stück", "16Seiten"); none for a cell that does not begin with a figure.
 std::optional<dezimal::Zahl> mengeVorn(std::string_view text) {

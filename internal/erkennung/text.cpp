@@ -58,14 +58,6 @@ int zahlAus(std::string_view s) {
   return wert;
 }
 
-bool schaltjahr(int j) { return (j % 4 == 0 && j % 100 != 0) || j % 400 == 0; }
-
-int tageImMonat(int jahr, int monat) {
-  static constexpr int tage[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (monat == 2 && schaltjahr(jahr)) return 29;
-  return tage[monat - 1];
-}
-
 std::optional<std::string> datumAus(const Treffer& t) {
   int tag = 0, monat = 0, jahr = 0;
   if (t.hat(1)) {
@@ -104,6 +96,12 @@ std::optional<std::string> datumAus(const Treffer& t) {
 }
 
 }  // namespace
+
+int tageImMonat(int jahr, int monat) {
+  static constexpr int tage[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool schalt = (jahr % 4 == 0 && jahr % 100 != 0) || jahr % 400 == 0;
+  return monat == 2 && schalt ? 29 : tage[monat - 1];
+}
 
 std::string_view trimmen(std::string_view s) {
   size_t anfang = 0;
@@ -271,6 +269,14 @@ std::string gruppeVerbunden(std::string text) {
 
 }  // namespace
 
+void textNeuSetzen(zeile& z) {
+  z.text.clear();
+  for (size_t i = 0; i < z.teile.size(); ++i) {
+    if (i > 0) z.text += "   ";
+    z.text += trimmen(z.teile[i].Text);
+  }
+}
+
 std::vector<zeile> zeilenListe(const std::vector<Seite>& seiten) {
   std::vector<zeile> liste;
   for (const Seite& s : seiten) {
@@ -288,10 +294,7 @@ std::vector<zeile> zeilenListe(const std::vector<Seite>& seiten) {
       if (!ocr) {
         for (Teil& t : n.teile) t.Text = gruppeVerbunden(std::move(t.Text));
       }
-      for (size_t i = 0; i < n.teile.size(); ++i) {
-        if (i > 0) n.text += "   ";
-        n.text += trimmen(n.teile[i].Text);
-      }
+      textNeuSetzen(n);
       n.ocr = ocr;
       n.guete = ocr ? z.G.value_or(0) : 100;
       liste.push_back(std::move(n));
@@ -350,10 +353,6 @@ std::string gruppenzeichenSchlicht(std::string_view s) {
   }
   return aus;
 }
-
-}  // namespace
-
-namespace {
 
 std::optional<dezimal::Zahl> betragBerechnen(std::string_view t) {
   std::string schlicht;

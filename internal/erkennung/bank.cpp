@@ -194,11 +194,7 @@ void leser::bankLesen() {
                     kaeuferKonto(std::string_view(grossText).substr(0, t.anfang)));
       }
     }
-    if (auto t = suchen(m.bic, text)) {
-      bics.emplace_back(gross(t->gruppe(1)), &z);
-    } else if (auto l = suchen(m.bicLabel, text)) {
-      bics.emplace_back(gross(l->gruppe(1)), &z);
-    }
+    if (auto t = suchen(m.bicLabel, text)) bics.emplace_back(gross(t->gruppe(1)), &z);
     bicOhneLabel(i, bics);
   }
   // A BIC is named by its label or stands beside the IBAN of its country.

@@ -108,12 +108,7 @@ Ergebnis<Deutung> Deuten(std::string_view art, const std::vector<std::string>& t
     return Deutung{.anschrift = std::move(b)};
   }
 
-  std::string verbunden;
-  for (const std::string& t : texte) {
-    if (!verbunden.empty()) verbunden.push_back(' ');
-    verbunden += t;
-  }
-  const std::string text = einfach(verbunden);
+  const std::string text = einfach(verbinden(texte, " "));
 
   std::optional<std::string> wert;
   if (art == "ust") {

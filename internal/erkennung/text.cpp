@@ -452,12 +452,7 @@ std::optional<dezimal::Zahl> betragAmEnde(const zeile& z, std::string* berichtig
   if (z.teile.size() > 1) return lesen(z.teile.back().Text);
   const auto w = woerter(z.text);
   for (size_t k = 1; k <= 3 && k <= w.size(); ++k) {
-    std::string kandidat;
-    for (size_t i = w.size() - k; i < w.size(); ++i) {
-      if (!kandidat.empty()) kandidat.push_back(' ');
-      kandidat.append(w[i]);
-    }
-    if (auto b = lesen(kandidat)) return b;
+    if (auto b = lesen(verbinden(w, w.size() - k, w.size()))) return b;
   }
   return std::nullopt;
 }

@@ -184,10 +184,6 @@ int engeresLabel(std::string_view neu, std::string_view alt) {
   return alt.find(neu) != std::string_view::npos ? -1 : 0;
 }
 
-std::optional<fund> leser::labelWert(const RE2& label, int n, const Akzeptor& akzeptor) const {
-  return labelWert(label, n, akzeptor, [](const zeile&) { return true; });
-}
-
 std::optional<fund> leser::labelWert(const RE2& label, int n, const Akzeptor& akzeptor,
                                      const std::function<bool(const zeile&)>& zulassen) const {
   std::optional<fund> gefunden;
@@ -195,7 +191,7 @@ std::optional<fund> leser::labelWert(const RE2& label, int n, const Akzeptor& ak
   const size_t grenze = n > 0 ? std::min(static_cast<size_t>(n), zeilen.size()) : zeilen.size();
   for (size_t i = 0; i < grenze; ++i) {
     const zeile& z = zeilen[i];
-    if (!zulassen(z)) continue;
+    if (zulassen && !zulassen(z)) continue;
     for (size_t p = 0; p < z.teile.size(); ++p) {
       const Teil& teil = z.teile[p];
       // A label set letter by letter ("R E C H N U N G S N U M M E R") is read joined.
@@ -275,7 +271,7 @@ std::optional<fund> leser::ocrLabelWert(const RE2& label, size_t grenze, const A
   int gelesen = 0;
   for (size_t i = 0; i < grenze && gelesen < LabelMaxLesarten; ++i) {
     const zeile& z = zeilen[i];
-    if (!z.ocr || !zulassen(z)) continue;
+    if (!z.ocr || (zulassen && !zulassen(z))) continue;
     for (size_t p = 0; p < z.teile.size() && gelesen < LabelMaxLesarten; ++p) {
       const Teil& teil = z.teile[p];
       std::vector<std::string_view> weitere;

@@ -251,11 +251,10 @@ class leser {
   std::string quelle() const;
   void gutschriftHinweis();
 
-  // The value behind a label in the first n lines (n ≤ 0: all lines).
-  std::optional<fund> labelWert(const RE2& label, int n, const Akzeptor& akzeptor) const;
-  // The same, passing over the lines that `zulassen` refuses.
+  // The value behind a label in the first n lines (n ≤ 0: all lines),
+  // passing over the lines that `zulassen`, where given, refuses.
   std::optional<fund> labelWert(const RE2& label, int n, const Akzeptor& akzeptor,
-                                const std::function<bool(const zeile&)>& zulassen) const;
+                                const std::function<bool(const zeile&)>& zulassen = {}) const;
   // The same on OCR lines for a label read with one letter's look-alike.
   std::optional<fund> ocrLabelWert(const RE2& label, size_t grenze, const Akzeptor& akzeptor,
                                    const std::function<bool(const zeile&)>& zulassen) const;

@@ -60,25 +60,22 @@ int zahlAus(std::string_view s) {
 
 std::optional<std::string> datumAus(const Treffer& t) {
   int tag = 0, monat = 0, jahr = 0;
+  auto tmj = [&](size_t t0, size_t m0, size_t j0) {
+    tag = zahlAus(t.gruppe(t0));
+    monat = zahlAus(t.gruppe(m0));
+    jahr = zahlAus(t.gruppe(j0));
+  };
   if (t.hat(1)) {
-    tag = zahlAus(t.gruppe(1));
-    monat = zahlAus(t.gruppe(2));
-    jahr = zahlAus(t.gruppe(3));
+    tmj(1, 2, 3);
     if (t.gruppe(3).size() == 2) jahr += 2000;
   } else if (t.hat(4)) {
-    jahr = zahlAus(t.gruppe(4));
-    monat = zahlAus(t.gruppe(5));
-    tag = zahlAus(t.gruppe(6));
+    tmj(6, 5, 4);
   } else if (t.hat(16)) {
     // Day, month and year parted by dashes ("15-03-2024").
-    tag = zahlAus(t.gruppe(16));
-    monat = zahlAus(t.gruppe(17));
-    jahr = zahlAus(t.gruppe(18));
+    tmj(16, 17, 18);
   } else if (t.hat(13)) {
     // Day, month and year parted by slashes ("13/11/2017"), as French and British invoices write them.
-    tag = zahlAus(t.gruppe(13));
-    monat = zahlAus(t.gruppe(14));
-    jahr = zahlAus(t.gruppe(15));
+    tmj(13, 14, 15);
   } else {
     // The month by name, before the day in English ("March 14, 2024").
     const bool englisch = t.hat(10);

@@ -22,12 +22,6 @@ std::optional<dezimal::Zahl> lesbar(std::string_view text) {
   return *z;
 }
 
-int tageImMonat(int jahr, int monat) {
-  static constexpr int tage[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool schalt = (jahr % 4 == 0 && jahr % 100 != 0) || jahr % 400 == 0;
-  return monat == 2 && schalt ? 29 : tage[monat - 1];
-}
-
 // The date n calendar months earlier, the day kept; a day the target month
 // lacks rolls over into the next month (2024-08-31 − 18 months = 2023-03-03).
 std::string monateZurueck(std::string_view datum, int n) {

@@ -149,11 +149,7 @@ std::string Kurzfassung(const rechnung::Daten& d) {
     if (t.empty() || std::find(texte.begin(), texte.end(), t) != texte.end()) continue;
     texte.push_back(t);
   }
-  std::string kurz;
-  for (size_t i = 0; i < texte.size() && i < 3; ++i) {
-    if (i > 0) kurz += "; ";
-    kurz += texte[i];
-  }
+  std::string kurz = verbinden({texte.begin(), texte.size() > 3 ? texte.begin() + 3 : texte.end()}, "; ");
   if (texte.size() > 3) kurz += Format(" und %d weitere", texte.size() - 3);
   return kurz;
 }

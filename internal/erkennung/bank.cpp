@@ -13,6 +13,12 @@
 
 namespace zelto::erkennung {
 
+std::string ibanAusTreffer(std::string_view treffer) {
+  std::string iban = rechnung::IBANNormal(treffer);
+  while (iban.size() > 15 && !rechnung::IBANGueltig(iban)) iban.pop_back();
+  return rechnung::IBANGueltig(iban) ? iban : std::string();
+}
+
 // A BIC printed without its label beside an IBAN: behind it in the same part,
 // alone in the next part of the line, or alone in the line above or below in
 // the IBAN's column. Only a code of the IBAN's country is taken, so that a
@@ -29,9 +35,8 @@ void leser::bicOhneLabel(size_t i, std::vector<std::pair<std::string, const zeil
     const Teil& teil = z.teile[p];
     const std::string text = einfach(teil.Text);
     for (const Treffer& t : alleSuchen(m.iban, text)) {
-      std::string iban = rechnung::IBANNormal(t.text());
-      while (iban.size() > 15 && !rechnung::IBANGueltig(iban)) iban.pop_back();
-      if (!rechnung::IBANGueltig(iban)) continue;
+      const std::string iban = ibanAusTreffer(t.text());
+      if (iban.empty()) continue;
       const std::string land = iban.substr(0, 2);
       for (const Treffer& b : alleSuchen(m.bicFrei, std::string_view(text).substr(t.anfang))) {
         if (b.gruppe(2) != land) continue;
@@ -106,6 +111,16 @@ void leser::bankLesen() {
     }
     angabeVorschlagen({.art = "iban", .wert = std::move(wert), .z = &z, .nachweis = std::move(n), .kaeuferWorte = kaeufers});
   };
+  // The parts at x on the (at most three) lines close below line i.
+  auto darunter = [&](size_t i, double x, std::vector<std::string_view>& weiter) {
+    for (size_t j = i + 1; j < zeilen.size() && j <= i + 3; ++j) {
+      const zeile& u = zeilen[j];
+      if (u.seite != zeilen[i].seite || u.y - zeilen[i].y > 2.5 * std::max(u.h, zeilen[i].h)) break;
+      for (const Teil& t : u.teile) {
+        if (std::abs(t.X - x) <= 3) weiter.push_back(t.Text);
+      }
+    }
+  };
   for (size_t i = 0; i < zeilen.size(); ++i) {
     const zeile& z = zeilen[i];
     const std::string text = einfach(z.text);
@@ -128,13 +143,7 @@ void leser::bankLesen() {
         auto t = suchen(muster().summenAngefangen, stueck);
         if (!t || rechnung::IBANGueltig(rechnung::IBANNormal(t->text()))) continue;
         std::vector<std::string_view> weiter;
-        for (size_t j = i + 1; j < zeilen.size() && j <= i + 3; ++j) {
-          const zeile& u = zeilen[j];
-          if (u.seite != z.seite || u.y - z.y > 2.5 * std::max(u.h, z.h)) break;
-          for (const Teil& x : u.teile) {
-            if (std::abs(x.X - z.teile[k].X) <= 3) weiter.push_back(x.Text);
-          }
-        }
+        darunter(i, z.teile[k].X, weiter);
         if (auto iban = ibanFortsetzen(rechnung::IBANNormal(t->text()), weiter)) {
           grossText.replace(wo + t->anfang, stueck.size() - t->anfang, *iban);
           ab = wo + t->anfang + iban->size();
@@ -144,23 +153,14 @@ void leser::bankLesen() {
     if (auto t = suchen(muster().summenAngefangen, grossText)) {
       std::vector<std::string_view> weiter;
       if (i + 1 < zeilen.size() && zeilen[i + 1].seite == z.seite) weiter.push_back(zeilen[i + 1].text);
-      for (size_t j = i + 1; j < zeilen.size() && j <= i + 3; ++j) {
-        const zeile& u = zeilen[j];
-        if (u.seite != z.seite || u.y - z.y > 2.5 * std::max(u.h, z.h)) break;
-        for (const Teil& x : u.teile) {
-          if (std::abs(x.X - z.teile.back().X) <= 3) weiter.push_back(x.Text);
-        }
-      }
+      darunter(i, z.teile.back().X, weiter);
       // In place of the started piece, which would otherwise join it.
       if (auto iban = ibanFortsetzen(rechnung::IBANNormal(t->text()), weiter)) {
         grossText = grossText.substr(0, t->anfang) + *iban;
       }
     }
     for (const Treffer& t : alleSuchen(m.iban, grossText)) {
-      // A candidate may have taken up letters that follow the IBAN ("… 3201 BIC").
-      std::string iban = rechnung::IBANNormal(t.text());
-      while (iban.size() > 15 && !rechnung::IBANGueltig(iban)) iban.pop_back();
-      if (rechnung::IBANGueltig(iban)) {
+      if (std::string iban = ibanAusTreffer(t.text()); !iban.empty()) {
         vorschlagen(std::move(iban), z, {}, kaeuferKonto(std::string_view(grossText).substr(0, t.anfang)));
       }
     }
@@ -194,11 +194,7 @@ void leser::bankLesen() {
                     kaeuferKonto(std::string_view(grossText).substr(0, t.anfang)));
       }
     }
-    if (auto t = suchen(m.bic, text)) {
-      bics.emplace_back(gross(t->gruppe(1)), &z);
-    } else if (auto l = suchen(m.bicLabel, text)) {
-      bics.emplace_back(gross(l->gruppe(1)), &z);
-    }
+    if (auto t = suchen(m.bicLabel, text)) bics.emplace_back(gross(t->gruppe(1)), &z);
     bicOhneLabel(i, bics);
   }
   // A BIC is named by its label or stands beside the IBAN of its country.

@@ -4,7 +4,6 @@
 
 #include "internal/erkennung/leser.h"
 #include "internal/erkennung/muster.h"
-#include "internal/rechnung/kennungen.h"
 
 namespace zelto::erkennung {
 
@@ -20,11 +19,7 @@ std::optional<std::string> ust(const std::string& text) {
 std::optional<std::string> iban(const std::string& text) {
   const std::string g = gross(text);
   for (const Treffer& t : alleSuchen(muster().iban, g)) {
-    std::string kandidat = rechnung::IBANNormal(t.text());
-    // A match may swallow characters that follow the IBAN ("…3000BIC"):
-    // shorten it until the check digits fit.
-    while (kandidat.size() > 15 && !rechnung::IBANGueltig(kandidat)) kandidat.pop_back();
-    if (rechnung::IBANGueltig(kandidat)) return kandidat;
+    if (std::string kandidat = ibanAusTreffer(t.text()); !kandidat.empty()) return kandidat;
   }
   return std::nullopt;
 }
@@ -113,12 +108,7 @@ Ergebnis<Deutung> Deuten(std::string_view art, const std::vector<std::string>& t
     return Deutung{.anschrift = std::move(b)};
   }
 
-  std::string verbunden;
-  for (const std::string& t : texte) {
-    if (!verbunden.empty()) verbunden.push_back(' ');
-    verbunden += t;
-  }
-  const std::string text = einfach(verbunden);
+  const std::string text = einfach(verbinden(texte, " "));
 
   std::optional<std::string> wert;
   if (art == "ust") {

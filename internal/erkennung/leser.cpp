@@ -42,15 +42,6 @@ void leser::nachtragen(std::string_view pfad, const std::function<void(Nachweis&
   nachweise[std::string(pfad)] = {std::move(n), st};
 }
 
-void leser::summeSetzen(std::string_view pfad, const zeile* z, std::string_view regel) {
-  Nachweis n = {.regel = regel, .labelRang = 1};
-  if (const std::string gedruckt = z ? letzterBetragBerichtigt(*z) : std::string(); !gedruckt.empty()) {
-    n.reparatur = Reparatur::Dezimalkomma;
-    n.gedruckt = gedruckt;
-  }
-  setzen(pfad, n, z);
-}
-
 // A computed value's evidence is its computation: the relations it was
 // computed from would only confirm it again, so it is not kept for weighing
 // the record's relations later.
@@ -159,10 +150,6 @@ bool ocrFetzen(std::string_view text) {
   return !t.empty() && t.size() <= 4 && t.find(' ') == std::string_view::npos && t.find_first_of(".:/-") == std::string_view::npos;
 }
 
-}  // namespace
-
-namespace {
-
 bool hatBuchstabeOderZiffer(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || static_cast<unsigned char>(c) >= 0x80;
@@ -197,10 +184,6 @@ int engeresLabel(std::string_view neu, std::string_view alt) {
   return alt.find(neu) != std::string_view::npos ? -1 : 0;
 }
 
-std::optional<fund> leser::labelWert(const RE2& label, int n, const Akzeptor& akzeptor) const {
-  return labelWert(label, n, akzeptor, [](const zeile&) { return true; });
-}
-
 std::optional<fund> leser::labelWert(const RE2& label, int n, const Akzeptor& akzeptor,
                                      const std::function<bool(const zeile&)>& zulassen) const {
   std::optional<fund> gefunden;
@@ -208,7 +191,7 @@ std::optional<fund> leser::labelWert(const RE2& label, int n, const Akzeptor& ak
   const size_t grenze = n > 0 ? std::min(static_cast<size_t>(n), zeilen.size()) : zeilen.size();
   for (size_t i = 0; i < grenze; ++i) {
     const zeile& z = zeilen[i];
-    if (!zulassen(z)) continue;
+    if (zulassen && !zulassen(z)) continue;
     for (size_t p = 0; p < z.teile.size(); ++p) {
       const Teil& teil = z.teile[p];
       // A label set letter by letter ("R E C H N U N G S N U M M E R") is read joined.
@@ -288,7 +271,7 @@ std::optional<fund> leser::ocrLabelWert(const RE2& label, size_t grenze, const A
   int gelesen = 0;
   for (size_t i = 0; i < grenze && gelesen < LabelMaxLesarten; ++i) {
     const zeile& z = zeilen[i];
-    if (!z.ocr || !zulassen(z)) continue;
+    if (!z.ocr || (zulassen && !zulassen(z))) continue;
     for (size_t p = 0; p < z.teile.size() && gelesen < LabelMaxLesarten; ++p) {
       const Teil& teil = z.teile[p];
       std::vector<std::string_view> weitere;

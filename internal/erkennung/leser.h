@@ -152,10 +152,14 @@ bool hatZiffer(std::string_view s);
 // ---- Text primitives ----
 
 std::vector<zeile> zeilenListe(const std::vector<Seite>& seiten);
+// The line's text from its parts (again, after a part was mended).
+void textNeuSetzen(zeile& z);
 std::vector<Teil> waehrungAnschliessen(const std::vector<Teil>& teile);
 // "yyyy-mm-dd" of the first date in the text; a refused first date is not found.
 std::optional<std::string> datumLesen(std::string_view text);
 std::vector<std::string> alleDaten(std::string_view text);
+// The days of a month (1–12) of a year.
+int tageImMonat(int jahr, int monat);
 std::optional<dezimal::Zahl> betragLesen(std::string_view text);
 // Forgets the amounts kept by betragLesen on this thread (at the start of a run).
 void betraegeVergessen();
@@ -184,6 +188,10 @@ std::pair<std::vector<std::string>, bool> kopfzeile(const zeile& z);
 
 // The lower-case line text names an identifier ("ust", "vat" or "id").
 bool istKennungKontext(std::string_view kleinerText);
+// The IBAN of a match of the IBAN pattern, shortened by what the match took
+// up behind it ("… 3201 BIC", "…3000BIC") until the check digits agree;
+// empty where they never do.
+std::string ibanAusTreffer(std::string_view treffer);
 
 // ---- Addresses ----
 
@@ -237,20 +245,16 @@ class leser {
   void nachtragen(std::string_view pfad, const std::function<void(Nachweis&)>& aendern);
   // The rules that set fields, in the order they fired (path, rule).
   std::vector<std::pair<std::string, std::string_view>> spur;
-  // A total read behind its label at the end of line z, with the repair of
-  // a decimal comma read as a point where there was one.
-  void summeSetzen(std::string_view pfad, const zeile* z, std::string_view regel = "summe.label");
   // A value computed from others, with the note that says how.
   void berechnet(std::string_view pfad, std::string_view hinweis, std::string_view regel = "berechnet");
   // "ocr" when the document's first line comes from an OCR page, else "text".
   std::string quelle() const;
   void gutschriftHinweis();
 
-  // The value behind a label in the first n lines (n ≤ 0: all lines).
-  std::optional<fund> labelWert(const RE2& label, int n, const Akzeptor& akzeptor) const;
-  // The same, passing over the lines that `zulassen` refuses.
+  // The value behind a label in the first n lines (n ≤ 0: all lines),
+  // passing over the lines that `zulassen`, where given, refuses.
   std::optional<fund> labelWert(const RE2& label, int n, const Akzeptor& akzeptor,
-                                const std::function<bool(const zeile&)>& zulassen) const;
+                                const std::function<bool(const zeile&)>& zulassen = {}) const;
   // The same on OCR lines for a label read with one letter's look-alike.
   std::optional<fund> ocrLabelWert(const RE2& label, size_t grenze, const Akzeptor& akzeptor,
                                    const std::function<bool(const zeile&)>& zulassen) const;

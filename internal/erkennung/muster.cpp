@@ -87,7 +87,6 @@ Muster::Muster()
       steuernummer(R"re(\b(?:\d{2,3}/\d{3}/\d{4,5}|\d{3}/\d{4}/\d{4})\b)re"),
 
       iban(R"re(\b[A-Z]{2}\d{2}(?:\s?[A-Z0-9]{4}){3,7}(?:\s?[A-Z0-9]{1,3})?\b)re"),
-      bic(R"re((?i)\b(?:BIC|SWIFT)[\s.:-]*([A-Z]{6}[A-Z0-9]{2}(?:[A-Z0-9]{3})?)\b)re"),
       bicLabel(
           R"re((?i)\b(?:BIC|SWIFT)(?:\s*[/-]?\s*(?:BIC|SWIFT|code))?(?:\s*\((?:BIC|SWIFT)\))?[\s.:-]*([A-Z]{6}[A-Z0-9]{2}(?:[A-Z0-9]{3})?)\b)re"),
       bicFrei(R"re(\b([A-Z]{4}([A-Z]{2})[A-Z0-9]{2}(?:[A-Z0-9]{3})?)\b)re"),
@@ -102,9 +101,7 @@ Muster::Muster()
       rechenEnthalten(begriff(Begriff::Enthalten).alternation()),
       rechenAbzug(begriff(Begriff::Abzug).alternation()),
       rechenZwischen(begriff(Begriff::Zwischensumme).alternation()),
-      rechenWort(begriff(Begriff::Netto).alternation() + "|" + begriff(Begriff::Steuer).alternation() + "|" +
-                 begriff(Begriff::Brutto).alternation() + "|" + begriff(Begriff::Enthalten).alternation() + "|" +
-                 begriff(Begriff::Abzug).alternation() + "|" + begriff(Begriff::Zwischensumme).alternation()),
+      rechenWort(mitBegriffen("@Netto@|@Steuer@|@Brutto@|@Enthalten@|@Abzug@|@Zwischensumme@")),
       monate{{"januar", 1},   {"februar", 2},   {"märz", 3},     {"maerz", 3},  {"april", 4},
              {"mai", 5},      {"juni", 6},      {"juli", 7},     {"august", 8}, {"september", 9},
              {"oktober", 10}, {"november", 11}, {"dezember", 12}, {"jänner", 1},  {"jän", 1},

@@ -103,9 +103,8 @@ struct Muster {
 
   // Bank account and payment terms.
   Ausdruck iban;
-  Ausdruck bic;
-  // Further labels of a BIC ("SWIFT-BIC", "BIC/SWIFT", "BIC (SWIFT)", "Swift-Code"),
-  // and a BIC's form without a label, the country in group 2.
+  // A BIC behind its label ("BIC", "SWIFT-BIC", "BIC/SWIFT", "BIC (SWIFT)",
+  // "Swift-Code"), and a BIC's form without a label, the country in group 2.
   Ausdruck bicLabel;
   Ausdruck bicFrei;
   Ausdruck skontoProzent;

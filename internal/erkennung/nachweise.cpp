@@ -138,14 +138,7 @@ void statusAusBelegen(leser& l) {
 
   // The relations.
   const bool summe = netto && steuer && brutto && *netto + *steuer == *brutto;
-  bool positionen = !d.positionen.empty();
-  int64_t positionssumme = 0;
-  for (const rechnung::Position& p : d.positionen) {
-    auto c = centAus(p.netto);
-    positionen = positionen && c.has_value();
-    positionssumme += c.value_or(0);
-  }
-  positionen = positionen && netto && positionssumme - centAus(s.nachlaesse).value_or(0) == *netto;
+  const bool positionen = rechnen::positionenStimmen(d);
   std::vector<bool> zeileStimmt;
   int64_t basen = 0, betraege = 0;
   bool basenLesbar = !d.steuern.empty();

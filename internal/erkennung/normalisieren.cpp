@@ -17,12 +17,21 @@ namespace {
 
 constexpr std::string_view RegelBetragStoerzeichen = "betrag.stoerzeichen";
 
-// The line's text again from its parts, after a part was mended.
-void textNeuSetzen(zeile& z) {
-  z.text.clear();
-  for (size_t i = 0; i < z.teile.size(); ++i) {
-    if (i > 0) z.text += "   ";
-    z.text += trimmen(z.teile[i].Text);
+// Rewrites the parts of the lines (with `nurOcr`, of OCR lines only): `neu`
+// answers the new text of part p of line z, or nothing where it stays; a line
+// whose parts changed takes its text anew.
+template <class F>
+void teileUmschreiben(std::vector<zeile>& zeilen, bool nurOcr, F&& neu) {
+  for (zeile& z : zeilen) {
+    if (nurOcr && !z.ocr) continue;
+    bool geaendert = false;
+    for (size_t p = 0; p < z.teile.size(); ++p) {
+      if (std::optional<std::string> text = neu(z, p)) {
+        z.teile[p].Text = std::move(*text);
+        geaendert = true;
+      }
+    }
+    if (geaendert) textNeuSetzen(z);
   }
 }
 
@@ -78,17 +87,11 @@ void ocrPreiswortBerichtigen(std::vector<zeile>& zeilen, std::vector<stoerzeiche
 // readers keep their rows; answers what was mended.
 std::vector<stoerzeichen> stoerzeichenBerichtigen(std::vector<zeile>& zeilen) {
   std::vector<stoerzeichen> liste;
-  for (zeile& z : zeilen) {
-    bool geaendert = false;
-    for (Teil& t : z.teile) {
-      auto aus = betragOhneStoerzeichen(t.Text);
-      if (!aus) continue;
-      liste.push_back({static_cast<size_t>(z.idx), std::string(trimmen(t.Text)), *betragLesen(*aus)});
-      t.Text = *aus;
-      geaendert = true;
-    }
-    if (geaendert) textNeuSetzen(z);
-  }
+  teileUmschreiben(zeilen, false, [&](const zeile& z, size_t p) {
+    auto aus = betragOhneStoerzeichen(z.teile[p].Text);
+    if (aus) liste.push_back({static_cast<size_t>(z.idx), std::string(trimmen(z.teile[p].Text)), *betragLesen(*aus)});
+    return aus;
+  });
   ocrPreiswortBerichtigen(zeilen, liste);
   return liste;
 }
@@ -100,18 +103,12 @@ std::vector<stoerzeichen> stoerzeichenBerichtigen(std::vector<zeile>& zeilen) {
 void fremdwaehrungAbloesen(std::vector<zeile>& zeilen) {
   const RE2& vorn = muster().kopfFremdVorn;
   const RE2& hinten = muster().kopfFremdHinten;
-  for (zeile& z : zeilen) {
-    bool geaendert = false;
-    for (Teil& t : z.teile) {
-      std::string betrag;
-      const std::string_view text = trimmen(t.Text);
-      if (!RE2::FullMatch(text, vorn, &betrag) && !RE2::FullMatch(text, hinten, &betrag)) continue;
-      if (!betragLesen(betrag)) continue;
-      t.Text = betrag;
-      geaendert = true;
-    }
-    if (geaendert) textNeuSetzen(z);
-  }
+  teileUmschreiben(zeilen, false, [&](const zeile& z, size_t p) -> std::optional<std::string> {
+    std::string betrag;
+    const std::string_view text = trimmen(z.teile[p].Text);
+    if (!RE2::FullMatch(text, vorn, &betrag) && !RE2::FullMatch(text, hinten, &betrag)) return std::nullopt;
+    return betragLesen(betrag) ? std::optional(betrag) : std::nullopt;
+  });
 }
 
 // Column titles with the euro sign ("GP €", "Betrag €") come off a scan with
@@ -123,18 +120,12 @@ void fremdwaehrungAbloesen(std::vector<zeile>& zeilen) {
 void ocrWaehrungstitelTrennen(std::vector<zeile>& zeilen) {
   const RE2& titel = muster().ocrWaehrungstitel;
   const RE2& alsBuchstabe = muster().ocrWaehrungAlsBuchstabe;
-  for (zeile& z : zeilen) {
-    if (!z.ocr) continue;
-    bool geaendert = false;
-    for (Teil& t : z.teile) {
-      std::string vorn;
-      std::string ohne;
-      if (!RE2::FullMatch(trimmen(t.Text), titel, &vorn, &ohne) && !RE2::FullMatch(trimmen(t.Text), alsBuchstabe, &vorn)) continue;
-      t.Text = (vorn.empty() ? ohne : vorn) + " €";
-      geaendert = true;
-    }
-    if (geaendert) textNeuSetzen(z);
-  }
+  teileUmschreiben(zeilen, true, [&](const zeile& z, size_t p) -> std::optional<std::string> {
+    std::string vorn, ohne;
+    const std::string_view t = trimmen(z.teile[p].Text);
+    if (!RE2::FullMatch(t, titel, &vorn, &ohne) && !RE2::FullMatch(t, alsBuchstabe, &vorn)) return std::nullopt;
+    return (vorn.empty() ? ohne : vorn) + " €";
+  });
 }
 
 namespace {
@@ -285,20 +276,12 @@ void ocrTabellenstricheEntfernen(std::vector<zeile>& zeilen) {
       }
     }
   }
-  for (zeile& z : zeilen) {
-    if (!z.ocr) continue;
-    const bool mehrdeutig = gestrichen[z.seite] >= 3;
-    bool geaendert = false;
-    for (size_t p = 0; p < z.teile.size(); ++p) {
-      Teil& t = z.teile[p];
-      const auto w = woerter(t.Text);
-      const std::vector<std::string> aus = striche(w, mehrdeutig && p > 0);
-      if (aus == std::vector<std::string>(w.begin(), w.end())) continue;
-      t.Text = verbinden(aus, " ");
-      geaendert = true;
-    }
-    if (geaendert) textNeuSetzen(z);
-  }
+  teileUmschreiben(zeilen, true, [&](const zeile& z, size_t p) -> std::optional<std::string> {
+    const auto w = woerter(z.teile[p].Text);
+    const std::vector<std::string> aus = striche(w, gestrichen[z.seite] >= 3 && p > 0);
+    if (aus == std::vector<std::string>(w.begin(), w.end())) return std::nullopt;
+    return verbinden(aus, " ");
+  });
 }
 
 namespace {
@@ -413,34 +396,28 @@ void ocrSteuersatzBerichtigen(std::vector<zeile>& zeilen) {
 void ocrVerklebteWoerterTrennen(std::vector<zeile>& zeilen) {
   const RE2& mengeWort = muster().ocrMengeMitWort;
   const RE2& preisMitA = muster().ocrPreisMitA;
-  for (zeile& z : zeilen) {
-    if (!z.ocr) continue;
-    bool geaendert = false;
-    for (size_t p = 0; p < z.teile.size(); ++p) {
-      const auto w = woerter(z.teile[p].Text);
-      std::vector<std::string> aus;
-      bool hier = false;
-      for (size_t i = 0; i < w.size(); ++i) {
-        std::string zahl, wort;
-        if (RE2::FullMatch(w[i], mengeWort, &zahl, &wort)) {
-          aus.push_back(zahl + " " + wort);
-          hier = true;
-          continue;
-        }
-        // Not the line's first word: a price follows its quantity.
-        if ((i > 0 || p > 0) && RE2::FullMatch(w[i], preisMitA, &zahl)) {
-          aus.push_back(std::string("à ") + zahl);
-          hier = true;
-          continue;
-        }
-        aus.emplace_back(w[i]);
+  teileUmschreiben(zeilen, true, [&](const zeile& z, size_t p) -> std::optional<std::string> {
+    const auto w = woerter(z.teile[p].Text);
+    std::vector<std::string> aus;
+    bool hier = false;
+    for (size_t i = 0; i < w.size(); ++i) {
+      std::string zahl, wort;
+      if (RE2::FullMatch(w[i], mengeWort, &zahl, &wort)) {
+        aus.push_back(zahl + " " + wort);
+        hier = true;
+        continue;
       }
-      if (!hier) continue;
-      z.teile[p].Text = verbinden(aus, " ");
-      geaendert = true;
+      // Not the line's first word: a price follows its quantity.
+      if ((i > 0 || p > 0) && RE2::FullMatch(w[i], preisMitA, &zahl)) {
+        aus.push_back(std::string("à ") + zahl);
+        hier = true;
+        continue;
+      }
+      aus.emplace_back(w[i]);
     }
-    if (geaendert) textNeuSetzen(z);
-  }
+    if (!hier) return std::nullopt;
+    return verbinden(aus, " ");
+  });
 }
 
 // An item or total whose amount was mended is uncertain, with the print in its note.

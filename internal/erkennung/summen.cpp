@@ -102,12 +102,7 @@ void leser::skontoLesen() {
       zahlung.lastschrift = true;
     }
   }
-  if (!bedingungen.empty() && zahlung.bedingungen.empty()) {
-    for (const std::string& b : bedingungen) {
-      if (!zahlung.bedingungen.empty()) zahlung.bedingungen.push_back(' ');
-      zahlung.bedingungen.append(b);
-    }
-  }
+  if (zahlung.bedingungen.empty()) zahlung.bedingungen = verbinden(bedingungen, " ");
 }
 
 }  // namespace zelto::erkennung

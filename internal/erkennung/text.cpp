@@ -59,35 +59,24 @@ int zahlAus(std::string_view s) {
   return wert;
 }
 
-bool schaltjahr(int j) { return (j % 4 == 0 && j % 100 != 0) || j % 400 == 0; }
-
-int tageImMonat(int jahr, int monat) {
-  static constexpr int tage[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (monat == 2 && schaltjahr(jahr)) return 29;
-  return tage[monat - 1];
-}
-
 std::optional<std::string> datumAus(const Treffer& t) {
   int tag = 0, monat = 0, jahr = 0;
+  auto tmj = [&](size_t t0, size_t m0, size_t j0) {
+    tag = zahlAus(t.gruppe(t0));
+    monat = zahlAus(t.gruppe(m0));
+    jahr = zahlAus(t.gruppe(j0));
+  };
   if (t.hat(1)) {
-    tag = zahlAus(t.gruppe(1));
-    monat = zahlAus(t.gruppe(2));
-    jahr = zahlAus(t.gruppe(3));
+    tmj(1, 2, 3);
     if (t.gruppe(3).size() == 2) jahr += 2000;
   } else if (t.hat(4)) {
-    jahr = zahlAus(t.gruppe(4));
-    monat = zahlAus(t.gruppe(5));
-    tag = zahlAus(t.gruppe(6));
+    tmj(6, 5, 4);
   } else if (t.hat(16)) {
     // Day, month and year parted by dashes ("15-03-2024").
-    tag = zahlAus(t.gruppe(16));
-    monat = zahlAus(t.gruppe(17));
-    jahr = zahlAus(t.gruppe(18));
+    tmj(16, 17, 18);
   } else if (t.hat(13)) {
     // Day, month and year parted by slashes ("13/11/2017"), as French and British invoices write them.
-    tag = zahlAus(t.gruppe(13));
-    monat = zahlAus(t.gruppe(14));
-    jahr = zahlAus(t.gruppe(15));
+    tmj(13, 14, 15);
   } else {
     // The month by name, before the day in English ("March 14, 2024").
     const bool englisch = t.hat(10);
@@ -105,6 +94,12 @@ std::optional<std::string> datumAus(const Treffer& t) {
 }
 
 }  // namespace
+
+int tageImMonat(int jahr, int monat) {
+  static constexpr int tage[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool schalt = (jahr % 4 == 0 && jahr % 100 != 0) || jahr % 400 == 0;
+  return monat == 2 && schalt ? 29 : tage[monat - 1];
+}
 
 std::string_view trimmen(std::string_view s) {
   size_t anfang = 0;
@@ -272,6 +267,14 @@ std::string gruppeVerbunden(std::string text) {
 
 }  // namespace
 
+void textNeuSetzen(zeile& z) {
+  z.text.clear();
+  for (size_t i = 0; i < z.teile.size(); ++i) {
+    if (i > 0) z.text += "   ";
+    z.text += trimmen(z.teile[i].Text);
+  }
+}
+
 std::vector<zeile> zeilenListe(const std::vector<Seite>& seiten) {
   std::vector<zeile> liste;
   for (const Seite& s : seiten) {
@@ -289,10 +292,7 @@ std::vector<zeile> zeilenListe(const std::vector<Seite>& seiten) {
       if (!ocr) {
         for (Teil& t : n.teile) t.Text = gruppeVerbunden(std::move(t.Text));
       }
-      for (size_t i = 0; i < n.teile.size(); ++i) {
-        if (i > 0) n.text += "   ";
-        n.text += trimmen(n.teile[i].Text);
-      }
+      textNeuSetzen(n);
       n.ocr = ocr;
       n.guete = ocr ? z.G.value_or(0) : 100;
       liste.push_back(std::move(n));
@@ -352,10 +352,6 @@ std::string gruppenzeichenSchlicht(std::string_view s) {
   }
   return aus;
 }
-
-}  // namespace
-
-namespace {
 
 std::optional<dezimal::Zahl> betragBerechnen(std::string_view t) {
   std::string schlicht;
@@ -455,12 +451,7 @@ std::optional<dezimal::Zahl> betragAmEnde(const zeile& z, std::string* berichtig
   if (z.teile.size() > 1) return lesen(z.teile.back().Text);
   const auto w = woerter(z.text);
   for (size_t k = 1; k <= 3 && k <= w.size(); ++k) {
-    std::string kandidat;
-    for (size_t i = w.size() - k; i < w.size(); ++i) {
-      if (!kandidat.empty()) kandidat.push_back(' ');
-      kandidat.append(w[i]);
-    }
-    if (auto b = lesen(kandidat)) return b;
+    if (auto b = lesen(verbinden(w, w.size() - k, w.size()))) return b;
   }
   return std::nullopt;
 }

@@ -738,10 +738,10 @@ TEST(Parteien, RollenwortVorDemNamen) {
     std::string name;
   };
   const Fall faelle[] = {
-      {{"Versicherungsnehmer", "Brückenbau Ostrand GmbH", "Kaiweg 4", "26122 Oldenburg"}, "Brückenbau Ostrand GmbH"},
-      {{"Mieterin: Jule Sandvoss", "Kaiweg 4", "26122 Oldenburg"}, "Jule Sandvoss"},
-      {{"Mitglied", "Herrn", "Ole Brandauer", "Kaiweg 4", "26122 Oldenburg"}, "Ole Brandauer"},
-      {{"Mitgliederservice Nord GmbH", "Kaiweg 4", "26122 Oldenburg"}, "Mitgliederservice Nord GmbH"},
+      {{"Versicherungsnehmer", "Brückenbau Ostrand GmbH", "Kaiweg 4", "27999 Marschhagen"}, "Brückenbau Ostrand GmbH"},
+      {{"Mieterin: Jule Sandvoss", "Kaiweg 4", "27999 Marschhagen"}, "Jule Sandvoss"},
+      {{"Mitglied", "Herrn", "Ole Brandauer", "Kaiweg 4", "27999 Marschhagen"}, "Ole Brandauer"},
+      {{"Mitgliederservice Nord GmbH", "Kaiweg 4", "27999 Marschhagen"}, "Mitgliederservice Nord GmbH"},
   };
   for (const auto& f : faelle) EXPECT_EQ(adresseLesen(f.zeilen).name, f.name) << f.zeilen.front();
 }

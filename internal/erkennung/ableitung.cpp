@@ -41,6 +41,16 @@ std::string monateZurueck(std::string_view datum, int n) {
   return Format("%04d-%02d-%02d", jahr, monat, tag);
 }
 
+// With one VAT line, every item without a rate takes that line's.
+void einenSatzGeben(rechnung::Daten& d) {
+  if (d.steuern.size() != 1) return;
+  for (rechnung::Position& p : d.positionen) {
+    if (!trimmen(p.steuersatz).empty()) continue;
+    p.steuersatz = d.steuern[0].satz;
+    p.kategorie = d.steuern[0].kategorie;
+  }
+}
+
 // Items whose tax column holds a key ("1", "2") explained in the VAT table
 // rather than a rate: a figure that is none of the table's rates stands for
 // the rate whose base is the sum of its items' net amounts. The items keep
@@ -377,15 +387,7 @@ void leser::positionssaetzeErgaenzen() {
   // The arithmetic reading may have put its own items in place of the
   // table's: their exempt share is sought again.
   steuerfreienAnteilErgaenzen(*this);
-  if (daten.steuern.size() == 1) {
-    const rechnung::Steuerzeile& t = daten.steuern[0];
-    for (rechnung::Position& p : daten.positionen) {
-      if (!trimmen(p.steuersatz).empty()) continue;
-      p.steuersatz = t.satz;
-      p.kategorie = t.kategorie;
-    }
-    return;
-  }
+  einenSatzGeben(daten);
   saetzeNachSteuerzeilen(*this);
 }
 
@@ -403,13 +405,7 @@ void leser::ergaenzen() {
   for (const rechnung::Position& p : d.positionen) {
     if (!p.steuersatz.empty()) saetze.insert(p.steuersatz);
   }
-  if (d.steuern.size() == 1) {
-    for (rechnung::Position& p : d.positionen) {
-      if (!p.steuersatz.empty()) continue;
-      p.steuersatz = d.steuern[0].satz;
-      p.kategorie = d.steuern[0].kategorie;
-    }
-  }
+  einenSatzGeben(d);
   for (rechnung::Position& p : d.positionen) {
     if (p.steuersatz.empty() || !p.kategorie.empty()) continue;
     if (auto satz = lesbar(p.steuersatz); satz && !satz->IstNull()) p.kategorie = "S";

@@ -174,21 +174,7 @@ void leser::bankLesen() {
         // Taken only when exactly one reading has the right check digits.
         // Twenty-one characters after "DE": one digit read twice ("DE5S2 …").
         const std::string gelesen = rechnung::IBANNormal(t.text()).substr(2);
-        std::vector<std::string> gueltig;
-        std::vector<std::string> lesarten;
-        if (gelesen.size() == 20) {
-          lesarten.push_back(gelesen);
-        } else {
-          lesarten = ohneDoppelteZiffer(gelesen);
-        }
-        for (const std::string& ohne : lesarten) {
-          for (const std::string& v : verwechslungsVarianten(ohne)) {
-            const std::string iban = "DE" + v;
-            if (rechnung::IBANGueltig(iban) && std::find(gueltig.begin(), gueltig.end(), iban) == gueltig.end()) {
-              gueltig.push_back(iban);
-            }
-          }
-        }
+        const std::vector<std::string> gueltig = deutscheLesarten(gelesen, 20, rechnung::IBANGueltig);
         if (gueltig.size() != 1) continue;
         vorschlagen(gueltig.front(), z, gueltig.front() != "DE" + gelesen ? std::string(trimmen(t.text())) : std::string(),
                     kaeuferKonto(std::string_view(grossText).substr(0, t.anfang)));

@@ -533,8 +533,6 @@ std::vector<Eintrag> musterwoerter() {
       {NurImMuster, "Namenspartikel", Stelle::Zelle,
        {"und", "von", "der", "den", "des", "dem", "zu", "zum", "zur", "am", "an", "im", "in", "auf", "mbH",
         {"&", S::Zeichen}, {"\\+", S::Zeichen}}},
-      // A month as a unit, shortened.
-      {NurImMuster, "Monatskuerzel", Stelle::Zelle, {"mon", "mte?", "mtl"}},
       // What charges "ohne" or "nicht" carry when they carry no VAT.
       {NurImMuster, "Steuerpflicht", Stelle::ImText,
        {"ust\\b\\.?", "mwst\\.?", "umsatzsteuer", "mehrwertsteuer", "steuerbar", "steuerpflichtig"}},

@@ -276,9 +276,8 @@ void tabellenleser::beschreibungenNachbereiten() {
   for (size_t k = 0; k < beiseite.size() && k < daten.positionen.size(); ++k) {
     if (beiseite[k].size() < 2) continue;
     rechnung::Position t = daten.positionen[k];
-    std::string satz;
+    const std::string satz = verbinden(beiseite[k], " ");
     for (const std::string& c : beiseite[k]) {
-      satz += (satz.empty() ? "" : " ") + c;
       // The cell as words of the text: taken out of it.
       for (size_t ab = 0; (ab = t.beschreibung.find(c, ab)) != std::string::npos; ++ab) {
         const size_t bis = ab + c.size();

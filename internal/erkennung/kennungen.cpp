@@ -184,21 +184,7 @@ void leser::kennungenLesen() {
         // Taken only when exactly one reading has the right check digit.
         // Ten characters: one digit read twice ("DE5S27800624").
         const std::string gelesen = std::string(t.gruppe(1)) + std::string(t.gruppe(2)) + std::string(t.gruppe(3));
-        std::vector<std::string> gueltig;
-        std::vector<std::string> lesarten;
-        if (gelesen.size() == 9) {
-          lesarten.push_back(gelesen);
-        } else {
-          lesarten = ohneDoppelteZiffer(gelesen);
-        }
-        for (const std::string& ohne : lesarten) {
-          for (const std::string& v : verwechslungsVarianten(ohne)) {
-            const std::string id = "DE" + v;
-            if (deutscheUStIdGueltig(id) && std::find(gueltig.begin(), gueltig.end(), id) == gueltig.end()) {
-              gueltig.push_back(id);
-            }
-          }
-        }
+        const std::vector<std::string> gueltig = deutscheLesarten(gelesen, 9, deutscheUStIdGueltig);
         if (gueltig.size() == 1) {
           std::string gedruckt = gueltig.front() == "DE" + gelesen ? std::string() : std::string(trimmen(t.text()));
           ust.push_back({gueltig.front(), &z, unten, nenntKaeufer(k), blockBei(t.text()), std::move(gedruckt)});

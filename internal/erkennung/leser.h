@@ -125,6 +125,10 @@ std::vector<std::string> verwechslungsVarianten(std::string_view s);
 // "8B"): the text once without each look-alike that stands beside the digit
 // it looks like. Only for places where a check digit decides.
 std::vector<std::string> ohneDoppelteZiffer(std::string_view s);
+// The German numbers ("DE" + digits) an OCR text of what follows "DE" may
+// stand for whose check digit holds (`gueltig`): look-alikes taken as digits
+// and, when the text is longer than `laenge`, one digit read twice left out.
+std::vector<std::string> deutscheLesarten(const std::string& gelesen, size_t laenge, bool (*gueltig)(std::string_view));
 // The check digit of a German VAT identification number "DE" + 9 digits.
 bool deutscheUStIdGueltig(std::string_view s);
 // The words of a text (split at white space).

@@ -215,8 +215,6 @@ Muster::Muster()
       parteienAbkuerzung(R"re((?i)(?:^|[\s(])(?:\S*(?:str|nr)|[\pL]{1,3})\.$)re"),
       parteienPartikel(mitBegriffen(R"re(^(@Namenspartikel@)$)re")),
       spaltenMengeMitEinheit(R"re(^[-−]?\d{1,3}(?:\.\d{3})*(?:,\d+)?\s+[\p{Latin}\p{Greek}\p{Cyrillic}µ][\p{Latin}\p{Greek}\p{Cyrillic}µ.²³]{0,11}$)re"),
-      tabelleMonat(mitBegriffen(R"re((?i)^(@Monatskuerzel@)\.$)re")),
-      tabellePreisZelle(R"re(^(?:(?:á|à|a|je|zu|x|@)\s*)?(-?\d{1,3}(?:\.\d{3})*,\d{2,4})\s*(?:€|eur)?$)re"),
       tabelleNurBetrag(R"re(^[-−]?\d{1,3}(?:\.\d{3})*,\d{2}(?:\s?(?:€|EUR))?$)re"),
       tabelleStoerteil(R"re([.,:;_\-–—'‘’`´|~^°•·"“”„]{1,2})re"),
       tabelleTagOhneJahr(R"re(^\d{1,2}\.\d{1,2}\.$)re"),

@@ -215,8 +215,6 @@ struct Muster {
   Ausdruck parteienAbkuerzung;
   Ausdruck parteienPartikel;
   Ausdruck spaltenMengeMitEinheit;
-  Ausdruck tabelleMonat;
-  Ausdruck tabellePreisZelle;
   Ausdruck tabelleNurBetrag;
   Ausdruck tabelleStoerteil;
   Ausdruck tabelleTagOhneJahr;

@@ -346,8 +346,7 @@ zeile ocrKopfzellenGetrennt(const zeile& z) {
     }
   }
   if (!geteilt) return z;
-  aus.text.clear();
-  for (const Teil& t : aus.teile) aus.text += (aus.text.empty() ? "" : "   ") + std::string(trimmen(t.Text));
+  textNeuSetzen(aus);
   return aus;
 }
 

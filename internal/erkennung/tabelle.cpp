@@ -15,16 +15,6 @@ namespace zelto::erkennung {
 
 namespace tabellenschritte {
 
-// The row's text from its parts after a part changed.
-void textErneuern(zeile& z) {
-  std::string text;
-  for (const Teil& t : z.teile) {
-    if (!text.empty()) text += "   ";
-    text += trimmen(t.Text);
-  }
-  z.text = std::move(text);
-}
-
 // The text without a leading copy of `vorn`, trimmed.
 std::string ohneVorn(std::string_view text, std::string_view vorn) {
   if (!vorn.empty() && text.starts_with(vorn)) text.remove_prefix(vorn.size());

@@ -166,8 +166,7 @@ zeile tabellenleser::imTabellenbereich(const zeile& z) const {
   zeile innen = z;
   std::erase_if(innen.teile, [&](const Teil& t) { return t.X > rechts + tabellenmass::Seitenleiste; });
   if (innen.teile.size() == z.teile.size()) return z;
-  innen.text.clear();
-  for (const Teil& t : innen.teile) innen.text += (innen.text.empty() ? "" : "   ") + std::string(trimmen(t.Text));
+  textNeuSetzen(innen);
   return innen;
 }
 
@@ -206,7 +205,7 @@ std::optional<zeile> tabellenleser::textzellenVerbunden(const zeile& z) const {
       ++k;
     }
   }
-  if (neu) textErneuern(*neu);
+  if (neu) textNeuSetzen(*neu);
   return neu;
 }
 
@@ -232,7 +231,7 @@ void tabellenleser::codeVomTextTrennen(zeile& z) const {
     Teil rest{.X = t.X + breite, .B = t.B - breite, .Text = std::string(text.substr(*grenze)), .G = t.G};
     z.teile[k] = std::move(code);
     z.teile.insert(z.teile.begin() + static_cast<std::ptrdiff_t>(k) + 1, std::move(rest));
-    textErneuern(z);
+    textNeuSetzen(z);
     return;
   }
 }
@@ -261,7 +260,7 @@ bool tabellenleser::codeRestAnhaengen(zeile& z) {
     genommen(z);
     return true;
   }
-  textErneuern(z);
+  textNeuSetzen(z);
   return false;
 }
 

@@ -258,8 +258,6 @@ inline constexpr std::string_view KopfGleicherArt = "tabelle.kopf.gleicher-art";
 // Helpers the steps share; internal to the table's files.
 namespace tabellenschritte {
 
-// The row's text from its parts after a part changed.
-void textErneuern(zeile& z);
 inline double hoehe(const zeile& a, const zeile& b) { return maxF(a.h, b.h); }
 // The text without a leading copy of `vorn`, trimmed.
 std::string ohneVorn(std::string_view text, std::string_view vorn);

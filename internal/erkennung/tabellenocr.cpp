@@ -44,7 +44,7 @@ std::optional<zeile> ocrBetraegeFlicken(const zeile& z) {
     geaendert = true;
   }
   if (!geaendert) return std::nullopt;
-  textErneuern(neu);
+  textNeuSetzen(neu);
   return neu;
 }
 
@@ -184,7 +184,7 @@ std::optional<zeile> ocrEinheitenFlicken(const zeile& z) {
     geaendert = true;
   }
   if (!geaendert) return std::nullopt;
-  textErneuern(neu);
+  textNeuSetzen(neu);
   return neu;
 }
 
@@ -211,7 +211,7 @@ std::vector<zeile> ocrRabattVarianten(const zeile& z) {
           zeile neu = z;
           neu.teile[p].Text = text;
           neu.teile[p].Text[i] = c;
-          textErneuern(neu);
+          textNeuSetzen(neu);
           varianten.push_back(std::move(neu));
         }
       }
@@ -220,7 +220,7 @@ std::vector<zeile> ocrRabattVarianten(const zeile& z) {
         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
       zeile neu = z;
       neu.teile[p].Text = text.substr(0, text.size() - 1) + "," + text.back();
-      textErneuern(neu);
+      textNeuSetzen(neu);
       varianten.push_back(std::move(neu));
     }
   }
@@ -259,7 +259,7 @@ std::vector<zeile> ocrEinsVarianten(const zeile& z) {
       aus[i] = ziffern;
       zeile neu = z;
       neu.teile[p].Text = verbinden(aus, " ");
-      textErneuern(neu);
+      textNeuSetzen(neu);
       varianten.push_back(std::move(neu));
     }
   }
@@ -310,7 +310,7 @@ std::vector<zeile> ocrGetrennteZellenVarianten(const zeile& z, const std::vector
       neu.teile[p] = Teil{.X = t.X, .B = *kante - 1 - t.X, .Text = links, .G = t.G};
       neu.teile.insert(neu.teile.begin() + static_cast<long>(p) + 1,
                        Teil{.X = *kante, .B = t.X + t.B - *kante, .Text = rechts, .G = t.G});
-      textErneuern(neu);
+      textNeuSetzen(neu);
       varianten.push_back(std::move(neu));
     }
   }
@@ -397,7 +397,7 @@ std::vector<zeile> ocrProduktVarianten(const zeile& z) {
         const Teil& betrag = neu.teile.back();
         neu.teile.push_back(Teil{.X = betrag.X + betrag.B + 1, .B = 6, .Text = code, .G = betrag.G});
       }
-      textErneuern(neu);
+      textNeuSetzen(neu);
       varianten.push_back(std::move(neu));
     }
   }
@@ -444,7 +444,7 @@ std::vector<zeile> ocrKommaVarianten(const zeile& z) {
   auto variante = [&](size_t p, std::string text) {
     zeile neu = z;
     neu.teile[p].Text = std::move(text);
-    textErneuern(neu);
+    textNeuSetzen(neu);
     varianten.push_back(std::move(neu));
   };
   for (size_t p = 1; p < z.teile.size(); ++p) {
@@ -491,7 +491,7 @@ std::vector<zeile> ocrPreiseinheitVarianten(const zeile& z) {
     for (const char* einheit : {"1", "10", "100", "1000"}) {
       zeile neu = z;
       neu.teile[p].Text = einheit;
-      textErneuern(neu);
+      textNeuSetzen(neu);
       varianten.push_back(std::move(neu));
     }
   }
@@ -570,7 +570,7 @@ std::vector<zeile> ocrMengeJeBasisVarianten(const zeile& z, const std::vector<Te
   zeile neu = z;
   neu.teile[*mengeTeil].Text = std::move(zelle);
   neu.teile[*basisTeil].Text = std::move(basisText);
-  textErneuern(neu);
+  textNeuSetzen(neu);
   varianten.push_back(std::move(neu));
   return varianten;
 }
@@ -622,7 +622,7 @@ void ocrSchluesselAbtrennen(std::vector<zeile>& zeilen) {
     t.Text = betrag;
     t.B -= breite;
     z.teile.push_back(std::move(key));
-    textErneuern(z);
+    textNeuSetzen(z);
   }
 }
 
@@ -648,7 +648,7 @@ void tabellenleser::stoerteileEntfernen() {
       }
       z.teile.erase(z.teile.begin() + static_cast<long>(k));
     }
-    if (z.teile.size() != vorher) textErneuern(z);
+    if (z.teile.size() != vorher) textNeuSetzen(z);
   }
 }
 

@@ -65,7 +65,7 @@ std::optional<zeile> preisJeEinheit(const zeile& z) {
     if (e.Stellen() > 4) continue;
     zeile neu = z;
     neu.teile[i].Text = e.Deutsch(std::max(2, e.Stellen()));
-    textErneuern(neu);
+    textNeuSetzen(neu);
     return neu;
   }
   return std::nullopt;
@@ -181,7 +181,7 @@ zeile tabellenleser::reiheVorbereiten(const zeile& zeileGanz) {
     if (erster.X + erster.B < textX && zeichenZahl(nr) <= 3 && !hatZiffer(nr)) {
       ohneNr = gegeben;
       ohneNr->teile.erase(ohneNr->teile.begin());
-      textErneuern(*ohneNr);
+      textNeuSetzen(*ohneNr);
     }
   }
   // A one in a column of codes right of the text (a tax key "1") read as
@@ -199,7 +199,7 @@ zeile tabellenleser::reiheVorbereiten(const zeile& zeileGanz) {
       ziffern->teile[k].Text.assign(1, '1');
     }
     if (ziffern) {
-      textErneuern(*ziffern);
+      textNeuSetzen(*ziffern);
       ohneNr = std::move(ziffern);
     }
   }
@@ -307,7 +307,7 @@ std::optional<zeile> tabellenleser::ohneFremdeMenge(const zeile& z, std::pair<re
       return true;
     });
     if (mengeDort) {
-      textErneuern(ohne);
+      textNeuSetzen(ohne);
       auto zweit = positionLesen(ohne, *rollen, artikelVorn);
       if (!zweit.second) zweit = positionNachSpalten(ohne, kopfZellen, *rollen, artikelVorn);
       if (zweit.second && !zweit.first.menge.empty()) {
@@ -392,7 +392,7 @@ void tabellenleser::ocrOhneMengeUndEinheit(const zeile& z, std::pair<rechnung::P
     std::erase_if(ohneRollen, [](const std::string& r) { return r == Rolle::Menge || r == Rolle::Einheit; });
     // A row with a discount is left to the discount's readings.
     if (!gedruckt.empty() && !rabatt) {
-      textErneuern(ohne);
+      textNeuSetzen(ohne);
       auto r = positionLesen(ohne, ohneRollen, artikelVorn);
       if (!r.second) r = positionNachSpalten(ohne, kopfZellen, ohneRollen, artikelVorn);
       const auto preis = dezimal::Kanonisch(r.first.einzelpreis);

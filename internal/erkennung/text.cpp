@@ -583,6 +583,19 @@ std::vector<std::string> ohneDoppelteZiffer(std::string_view s) {
   return varianten;
 }
 
+std::vector<std::string> deutscheLesarten(const std::string& gelesen, size_t laenge, bool (*gueltig)(std::string_view)) {
+  const std::vector<std::string> lesarten =
+      gelesen.size() == laenge ? std::vector<std::string>{gelesen} : ohneDoppelteZiffer(gelesen);
+  std::vector<std::string> aus;
+  for (const std::string& ohne : lesarten) {
+    for (const std::string& v : verwechslungsVarianten(ohne)) {
+      const std::string kennung = "DE" + v;
+      if (gueltig(kennung) && std::find(aus.begin(), aus.end(), kennung) == aus.end()) aus.push_back(kennung);
+    }
+  }
+  return aus;
+}
+
 bool deutscheUStIdGueltig(std::string_view s) {
   if (s.size() != 11 || !s.starts_with("DE")) return false;
   int produkt = 10;

@@ -421,8 +421,7 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
     }
     // A price basis of more words than one ("je 100 l") is the whole cell.
     if (hatRolle(eigene[j], Rolle::Preiseinheit) && w.size() > 1) {
-      std::string zelle;
-      for (const std::string& x : w) zelle += (zelle.empty() ? "" : " ") + x;
+      const std::string zelle = verbinden(w, " ");
       if (passt(tabellenMuster().basiszelle, zelle)) {
         c.preiseinheit = zelle;
         continue;

@@ -60,10 +60,12 @@ class EchtTest : public ::testing::Test {
     const char* jar = std::getenv("ZELTO_MUSTANG_JAR");
     if (!jar || !*jar || !fs::exists(jar)) GTEST_SKIP() << "Mustang-CLI fehlt (scripts/einrichten.sh holt es)";
     hybrid = erste(ZELTO_PDF_ORDNER "/hybrid", ".pdf");
-    xml = erste(ZELTO_XML_ORDNER "/alle", ".xml");
+    // Only the outputs released with the XRechnung profile; "alle" also holds
+    // plain CII outputs of other tests.
+    xml = erste(ZELTO_XML_ORDNER "/xrechnung", ".xml");
     if (hybrid.empty() || xml.empty())
       GTEST_SKIP() << "Ausgaben der Geschäftsfälle fehlen (" << ZELTO_PDF_ORDNER << "/hybrid, " << ZELTO_XML_ORDNER
-                   << "/alle; Testdaten xrechnung-testsuite)";
+                   << "/xrechnung; Testdaten xrechnung-testsuite)";
     std::string muster = (fs::temp_directory_path() / "zelto-echttest-XXXXXX").string();
     ASSERT_TRUE(::mkdtemp(muster.data()));
     ordner = muster;
@@ -93,7 +95,7 @@ TEST_F(EchtTest, ValidOutputsOfTheBusinessCases) {
   auto x = pruefer.Pruefen({}, xml.filename().string(), lesen(xml));
   ASSERT_EQ(x.Status, "gueltig") << x.Meldung << (x.Antwort ? x.Antwort->MustangReport : "");
   EXPECT_EQ(x.Antwort->FileType, "xml");
-  // The business cases are released with the XRechnung profile.
+  // Taken from the XRechnung outputs, so the profile is named.
   EXPECT_EQ(x.Antwort->DocumentTypeLabel, "E-Rechnung (XML) · XRechnung");
   EXPECT_GT(x.Antwort->RulesFired, 0);
   EXPECT_TRUE(x.Antwort->Errors.empty());

@@ -40,7 +40,6 @@ inline constexpr std::string_view Steuertabelle = "rechnerisch.steuertabelle";  
 inline constexpr std::string_view EnthalteneSteuer = "rechnerisch.enthaltene-steuer";   // VAT contained in the gross
 inline constexpr std::string_view EnthalteneSteuerSaetze = "rechnerisch.enthaltene-steuer-saetze";
 inline constexpr std::string_view OhneUmsatzsteuer = "rechnerisch.ohne-umsatzsteuer";    // no VAT printed: items add up to the total
-inline constexpr std::string_view Zeilensummen = "rechnerisch.zeilensummen";            // rows working out their own VAT
 inline constexpr std::string_view RechnerischePositionen = "rechnerisch.positionen";
 inline constexpr std::string_view RechnerischeBruttopositionen = "rechnerisch.bruttopositionen";
 inline constexpr std::string_view RechnerischerZahlbetrag = "rechnerisch.zahlbetrag";

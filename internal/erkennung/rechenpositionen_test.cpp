@@ -455,39 +455,5 @@ TEST(Rechnerisch, SchluesselaufstellungSindKeinePositionen) {
   for (const auto& t : texte) EXPECT_EQ(t.find("%"), std::string::npos) << t;
 }
 
-TEST(Rechnerisch, ZeilenMitZweiSaetzenOhneKopf) {
-  using test::Z;
-  for (const std::optional<int> g : {std::optional<int>(), std::optional<int>(90)}) {
-    const Ergebnis e = Auswerten(test::layout(
-        {
-            {60, {{50, "Rechnung Nr. 26871868"}}},
-            {200, {{73, "Dalum"}, {113, "Bclcg"}, {158, "Arlikcl"}, {277, "Mcngc"}, {318, "Prcis"}, {364, "Nctlo"}, {394, "MwSl."}, {433, "MwSl.-Belrag"}, {516, "Brullo"}}},
-            {214, {{73, "21.11."}, {113, "415517"}, {160, "Super E10"}, {282, "30,42 l"}, {323, "1,525"}, {370, "46,39"}, {408, "19,0"}, {472, "8,81"}, {513, "55,20"}}},
-            {228, {{73, "23.11."}, {113, "881295"}, {160, "Diesel"}, {282, "63,18 l"}, {323, "1,272"}, {370, g ? "8036" : "80,36"}, {408, "19,0"}, {466, "15,27"}, {513, "95,63"}}},
-            {242, {{73, "08.12."}, {113, "946855"}, {160, "Belegte Brötchen"}, {290, "2 Stk"}, {329, "3,75"}, {376, "7,50"}, {413, "7,0"}, {472, "0,53"}, {519, "8,03"}}},
-            {256, {{73, "09.12."}, {113, "946856"}, {160, "Lagerbox Keller (steuerfrei)"}, {290, "2 Stk"}, {329, "27,65"}, {376, g ? "530" : "55,30"}, {413, "0%"}, {472, "0,00"}, {519, "55,30"}}},
-            {274, {{73, "Summe Abrechnung"}, {363, "189,55"}, {464, "24,61"}, {506, "214,16"}}},
-        },
-        g));
-    const auto& daten = e.daten;
-    const std::string fall = g ? "Scan" : "Text";
-    EXPECT_EQ(daten.positionen.size() > 1 ? daten.positionen[1].netto : "", "80.36") << fall;
-    if (g) {
-      EXPECT_EQ(e.felder.at("positionen.1").guete, rechnung::GueteUnsicher);
-    }
-    ASSERT_EQ(daten.positionen.size(), 4u) << fall;
-    EXPECT_EQ(daten.positionen[0].menge, "30.42") << fall;
-    EXPECT_EQ(daten.positionen[0].einzelpreis, "1.525") << fall;
-    EXPECT_EQ(daten.positionen[0].netto, "46.39") << fall;
-    EXPECT_EQ(daten.positionen[2].netto, "7.50") << fall;
-    EXPECT_EQ(daten.positionen[3].netto, "55.30") << fall;
-    EXPECT_EQ(daten.positionen[3].menge, "2") << fall;
-    EXPECT_EQ(daten.summen.netto, "189.55") << fall;
-    EXPECT_EQ(daten.summen.steuer, "24.61") << fall;
-    EXPECT_EQ(daten.summen.brutto, "214.16") << fall;
-    ASSERT_EQ(daten.steuern.size(), 3u) << fall;
-  }
-}
-
 }  // namespace
 }  // namespace zelto::erkennung

@@ -14,7 +14,6 @@
 #include <cctype>
 #include <map>
 #include <optional>
-#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -416,91 +415,6 @@ std::optional<int64_t> nettoDerZeile(const rzeile& l, int64_t brutto, const std:
   return ns ? std::optional(ns->first) : std::nullopt;
 }
 
-// Rows that work out their own VAT at more than one rate, closed by a row of
-// their column sums that are the document's only totals: the sums row prints
-// net + VAT = gross as its last three amounts, and the rows right above it
-// (each net + VAT = gross, its VAT a rate of its net; lines of text between
-// them) add up to it column by column. The totals are the sums row's, the
-// VAT per rate the rows' VAT, the items the rows' nets.
-// A row names what it bills: a word of three letters or more. The rows of a
-// breakdown by tax key ("A 19 %", "B 7 %", on a scan "A1l9%") name nothing.
-bool hatBenennung(const rzeile& r) {
-  return std::any_of(r.woerter.begin(), r.woerter.end(), [](const std::string& w) { return buchstabenZahl(w) >= 3; });
-}
-
-bool zeilensummenLesen(const std::vector<rzeile>& rz, rechenlesung& e) {
-  const std::vector<int64_t> saetze = saetzeFinden(rz);
-  for (size_t s = rz.size(); s-- > 0;) {
-    const rzeile& l = rz[s];
-    std::vector<int64_t> betraege;
-    for (const zahl& n : l.zahlen) {
-      if (geld(n) && !n.prozent) betraege.push_back(cent(n));
-    }
-    if (l.rand < 0 || betraege.size() < 3) continue;
-    const int64_t g = betraege.back(), v = betraege[betraege.size() - 2], n = betraege[betraege.size() - 3];
-    if (n <= 0 || v <= 0 || n + v != g || g != cent(l.zahlen[static_cast<size_t>(l.rand)])) continue;
-    int64_t sn = 0, sv = 0, sg = 0;
-    std::vector<std::pair<size_t, std::pair<int64_t, int64_t>>> reihen;  // line → (net, rate)
-    std::map<size_t, std::string> gedruckt;  // line → its misread net as printed
-    for (size_t j = s; j-- > 0 && s - j <= KopfAbstand && sg < g;) {
-      const rzeile& r = rz[j];
-      if (r.z->seite != l.z->seite) break;
-      if (r.rand < 0) continue;
-      const int64_t b = cent(r.zahlen[static_cast<size_t>(r.rand)]);
-      auto ns = nettoUndSatzDerZeile(r, b, saetze);
-      if (!ns && r.z->ocr) {
-        if (const auto aus = nettoAusSteuer(r, b, saetze)) {
-          ns = std::pair{aus->netto, aus->satz};
-          gedruckt[j] = r.woerter[aus->wort];
-        }
-      }
-      if (!ns || !hatBenennung(r)) break;
-      sn += ns->first;
-      sv += b - ns->first;
-      sg += b;
-      reihen.emplace_back(j, *ns);
-    }
-    if (reihen.size() < 2 || sn != n || sv != v || sg != g) continue;
-    std::set<int64_t> verschieden;
-    for (const auto& [j, ns] : reihen) verschieden.insert(ns.second);
-    std::reverse(reihen.begin(), reihen.end());
-    e.summen = true;
-    e.regel = regel::Zeilensummen;
-    e.netto = {n, l.z, ""};
-    e.steuer = {v, l.z, ""};
-    e.brutto = {g, l.z, ""};
-    e.zahlbetrag = e.brutto;
-    e.beziehungen = 1;
-    e.summenAb = static_cast<int>(s);
-    for (int64_t satz : verschieden) {
-      int64_t basis = 0, steuer = 0;
-      for (const auto& [j, ns] : reihen) {
-        if (ns.second != satz) continue;
-        basis += ns.first;
-        steuer += cent(rz[j].zahlen[static_cast<size_t>(rz[j].rand)]) - ns.first;
-      }
-      rechnung::Steuerzeile t;
-      t.kategorie.assign(1, satz == 0 ? 'E' : 'S');
-      if (satz == 0) t.befreiungsgrund = "Steuerbefreit";
-      t.satz = satzText(satz);
-      t.basis = centText(basis);
-      t.betrag = centText(steuer);
-      e.steuern.push_back(std::move(t));
-      e.steuerbetraege.push_back({steuer, l.z, ""});
-    }
-    for (size_t k = 0; k < reihen.size(); ++k) {
-      const std::optional<size_t> vorige = k > 0 ? std::optional(reihen[k - 1].first) : std::nullopt;
-      const size_t naechste = k + 1 < reihen.size() ? reihen[k + 1].first : s;
-      rechenpos pos = positionLesen(rz, reihen[k].first, vorige, naechste, reihen[k].second.first);
-      pos.p.steuersatz = satzText(reihen[k].second.second);
-      if (auto it = gedruckt.find(reihen[k].first); it != gedruckt.end()) pos.gedruckt = it->second;
-      e.positionen.push_back(std::move(pos));
-    }
-    return true;
-  }
-  return false;
-}
-
 // The items above the totals: the lines that add up to the net amount, or,
 // where each of them has a rate, to the gross amount.
 void positionenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, rechenlesung& e) {
@@ -655,7 +569,6 @@ rechenlesung rechnerischLesen(const std::vector<zeile>& zeilen) {
   std::vector<kandidat> kand = kandidatenFinden(rz);
   std::vector<summenwahl> lesungen;
   summenwahl beste = summenMitReparatur(rz, kand, lesungen);
-  if (!beste.g && zeilensummenLesen(rz, ergebnis)) return ergebnis;
   if (!beste.g) beste = ohneUmsatzsteuer(rz, kand);
   if (!beste.g) return ergebnis;
   // The totals found may be the remainder of a final invoice after its

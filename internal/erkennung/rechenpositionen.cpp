@@ -73,7 +73,7 @@ std::optional<int64_t> betragAusMengeMalPreis(const rzeile& l) {
   const std::vector<int64_t> moeglich = ocrLesarten(gelesen);
   std::optional<int64_t> gefunden;
   for (const zahl& q : l.zahlen) {
-    if (&q == &betrag || q.prozent || q.cent || q.w <= 0) continue;
+    if (&q == &betrag || q.prozent || q.cent || q.w == 0) continue;
     for (const zahl& p : l.zahlen) {
       if (&p == &betrag || &p == &q || p.prozent || (p.nk < 2 && !p.cent) || p.w <= 0) continue;
       if (mengeMalPreis(q.w, p.w, gelesen)) return std::nullopt;  // the line holds as read
@@ -118,7 +118,7 @@ bool mitMengeMalPreis(const rzeile& l) {
   const zahl& betrag = l.zahlen[static_cast<size_t>(l.rand)];
   for (const zahl& q : l.zahlen) {
     for (const zahl& p : l.zahlen) {
-      if (&q == &p || &q == &betrag || &p == &betrag || q.prozent || p.prozent || q.w <= 0) continue;
+      if (&q == &p || &q == &betrag || &p == &betrag || q.prozent || p.prozent || q.w == 0 || (q.w < 0 && p.w < 0)) continue;
       if (mengeMalPreis(q.w, p.w, cent(betrag), true)) return true;
     }
   }
@@ -645,10 +645,11 @@ faktoren faktorenFinden(const std::vector<rzeile>& rz, size_t i, const positions
         const std::vector<std::string>& qw = rz[q.zeile].woerter;
         const bool mal = q.n->wort + 1 < qw.size() && begriff(Begriff::Mal).passt(qw[q.n->wort + 1]);
         const bool nummer = rz[q.zeile].posnr && q.n->wort == 0 && !(q.zeile == i && werteZeile) && !mal;
-        if (q.n->prozent || q.n->w <= 0 || nummer || q.n->cent || mp) continue;
+        // A credit's quantity carries its sign ("-3 Stk"), its unit price none.
+        if (q.n->prozent || q.n->w == 0 || nummer || q.n->cent || mp) continue;
         if (!imTextErlaubt && zahlImText[static_cast<size_t>(&q - zahlen.data())]) continue;
         for (const stelle& p : zahlen) {
-          if (&p == &q || p.n->prozent || (p.n->nk < 2 && !p.n->cent) || mp) continue;
+          if (&p == &q || p.n->prozent || (p.n->nk < 2 && !p.n->cent) || (q.n->w < 0 && p.n->w < 0) || mp) continue;
           if (!imTextErlaubt && zahlImText[static_cast<size_t>(&p - zahlen.data())]) continue;
           if (mengeMalPreis(q.n->w, p.n->w, betrag, jeEins)) mp = std::pair{q, p};
         }

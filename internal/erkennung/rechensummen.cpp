@@ -124,6 +124,10 @@ struct summensuche {
   // Every reading that holds, the best of each set of totals: the choice over
   // the whole document weighs them against each other (vorDenAbzuegen).
   std::vector<summenwahl> lesungen;
+  // The sign of the totals sought: +1 for an invoice, −1 for a credit note,
+  // whose net, VAT and gross are all negative. Only totals that share one
+  // sign are read; that a credit is negative vetoes nothing.
+  int64_t vz = 1;
 
   summensuche(const std::vector<rzeile>& zeilen, const std::vector<kandidat>& kandidaten)
       : rz(zeilen), ks(kandidaten), saetze(saetzeFinden(zeilen)) {
@@ -169,7 +173,14 @@ struct summensuche {
     const bool andere = w.netto != beste.netto || w.steuer != beste.steuer || w.brutto != beste.brutto;
     const bool gleichAuf = w.punkte == beste.punkte && beste.g && andere;
     const size_t gz = w.g ? w.g->zeile : 0, bz = beste.g ? beste.g->zeile : 0;
-    if (w.punkte > beste.punkte) {
+    // The same totals read on a row of the items that prints them too (a
+    // single item's net, VAT and gross): the totals stand below the items.
+    auto oben = [](const summenwahl& x) {
+      size_t z = x.g ? x.g->zeile : 0;
+      for (const kandidat* k : {x.n, x.v}) z = k ? std::min(z, k->zeile) : z;
+      return z;
+    };
+    if (w.punkte > beste.punkte || (!andere && gz == bz && oben(w) > oben(beste))) {
       beste = std::move(w);
     } else if (gz > bz) {
       w.mehrdeutig = beste.mehrdeutig || gleichAuf;
@@ -182,9 +193,9 @@ struct summensuche {
   void einSatz() {
     // One rate: net, VAT and gross.
     for (const kandidat& n : ks) {
-      if (n.c <= 0) continue;
+      if (n.c * vz <= 0) continue;
       for (const kandidat& v : ks) {
-        if (&v == &n || v.c <= 0 || v.c >= n.c || auf(v, &rzeile::fremdprozent)) continue;
+        if (&v == &n || v.c * vz <= 0 || v.c * vz >= n.c * vz || auf(v, &rzeile::fremdprozent)) continue;
         for (int64_t satz : saetze) {
           const int64_t diff = std::abs(v.c - steuerVon(n.c, satz));
           if (diff > 2) continue;
@@ -258,10 +269,10 @@ struct summensuche {
     std::vector<steuerpaar> zeilen;
     for (size_t i = 0; i < ks.size() && zeilen.size() < HoechstensSteuerzeilen; ++i) {
       const kandidat& v = ks[i];
-      if (v.c <= 0 || auf(v, &rzeile::fremdprozent)) continue;
+      if (v.c * vz <= 0 || auf(v, &rzeile::fremdprozent)) continue;
       if (!zeilen.empty() && zeilen.back().steuer->zeile == v.zeile) continue;
       for (const kandidat& b : ks) {
-        if (&b == &v || b.c <= v.c) continue;
+        if (&b == &v || b.c * vz <= v.c * vz) continue;
         const bool gleich = b.zeile == v.zeile;
         if (!gleich && (b.zeile + 1 != v.zeile || !auf(v, &rzeile::steuer))) continue;
         std::optional<steuerpaar> zeile;
@@ -354,11 +365,11 @@ struct summensuche {
   void bruttopreise() {
     // Gross prices: the VAT contained in the gross amount.
     for (const kandidat& v : ks) {
-      if (v.c <= 0 || !auf(v, &rzeile::enthalten) || auf(v, &rzeile::fremdprozent)) continue;
+      if (v.c * vz <= 0 || !auf(v, &rzeile::enthalten) || auf(v, &rzeile::fremdprozent)) continue;
       for (int64_t satz : saetze) {
         if (!satzAuf(v, satz)) continue;
         for (const kandidat& g : ks) {
-          if (g.c <= v.c || std::abs(v.c - enthalteneSteuer(g.c, satz)) > 1) continue;
+          if (g.c * vz <= v.c * vz || std::abs(v.c - enthalteneSteuer(g.c, satz)) > 1) continue;
           const int p = 7 + (auf(g, &rzeile::brutto) ? 3 : 0);
           bewerten(regel::EnthalteneSteuer, {0, nullptr, &v, &g, {{nullptr, &v, satz, g.c - v.c, v.c}}, true, g.c - v.c, v.c, g.c, 1}, p);
         }
@@ -378,7 +389,7 @@ struct summensuche {
       // Its amount at the right edge (a repaired one may have been no amount as read).
       const zahl* amRand = l.rand >= 0 ? &l.zahlen[static_cast<size_t>(l.rand)] : nullptr;
       if (v.repariert && !amRand && !l.zahlen.empty() && &l.zahlen.back() == v.n) amRand = v.n;
-      if (v.c <= 0 || !l.enthalten || l.fremdprozent || amRand != v.n) continue;
+      if (v.c * vz <= 0 || !l.enthalten || l.fremdprozent || amRand != v.n) continue;
       if (!enthalten.empty() && v.zeile > enthalten.back().steuer->zeile + 3) {
         if (enthalten.size() >= 2) break;
         enthalten.clear();
@@ -403,7 +414,7 @@ struct summensuche {
       for (const kandidat& g : ks) {
         if (g.zeile >= erste && g.zeile <= letzte) continue;
         if (g.zeile + 15 < erste || g.zeile > letzte + 15) continue;
-        if (summe < enthalteneSteuer(g.c, tief) - 1 || summe > enthalteneSteuer(g.c, hoch) + 1) continue;
+        if (summe * vz < enthalteneSteuer(g.c, tief) * vz - 1 || summe * vz > enthalteneSteuer(g.c, hoch) * vz + 1) continue;
         const int p = 7 + static_cast<int>(enthalten.size()) + (auf(g, &rzeile::brutto) ? 3 : 0);
         std::vector<steuerpaar> paare = enthalten;
         int64_t basen = 0;
@@ -420,10 +431,15 @@ struct summensuche {
 summenwahl summenFinden(const std::vector<rzeile>& rz, const std::vector<kandidat>& ks,
                         std::vector<summenwahl>* lesungen) {
   summensuche s(rz, ks);
-  s.einSatz();
-  s.steuertabelle();
-  s.bruttopreise();
-  s.bruttopreiseMehrererSaetze();
+  // A credit note's totals are sought where no invoice's hold.
+  for (const int64_t vz : {1, -1}) {
+    s.vz = vz;
+    s.einSatz();
+    s.steuertabelle();
+    s.bruttopreise();
+    s.bruttopreiseMehrererSaetze();
+    if (s.beste.g) break;
+  }
   if (lesungen) *lesungen = std::move(s.lesungen);
   return s.beste;
 }

@@ -141,7 +141,7 @@ void positionenZurNettosumme(leser& l) {
   const bool steuerzeilen = std::any_of(d.steuern.begin(), d.steuern.end(),
                                         [](const rechnung::Steuerzeile& t) { return centAus(t.betrag).value_or(1) != 0; });
   if (!d.positionen.empty() || !d.nachlaesse.empty() || !netto || !steuer || !brutto || *netto + *steuer != *brutto ||
-      *netto <= 0 || *steuer < 0 || (*steuer == 0) == steuerzeilen) {
+      *netto == 0 || *steuer * *netto < 0 || (*steuer == 0) == steuerzeilen) {
     return;
   }
   const std::vector<rzeile> rz = zeilenRollen(l.zeilen);
@@ -452,16 +452,9 @@ bool positionenEinsetzen(leser& l, const rechenlesung& r) {
 
 void leser::rechnerischErgaenzen() {
   const rechnung::Summen& s = daten.summen;
-  // A credit or a cancellation read with its sign is left to the rules that
-  // know the sign; the arithmetic reading finds amounts, not their direction.
-  // A positive net amount beside a negative VAT or gross amount is no
-  // credit: the reading of those totals is open.
-  const bool offen = unmoeglich(s) && centAus(s.netto).value_or(0) > 0;
-  for (const std::string* w : {&s.netto, &s.steuer, &s.brutto}) {
-    if (auto c = centAus(*w); c && *c < 0 && !offen) return;
-  }
-  // The arithmetic reading of every document: its totals and items are one
-  // candidate set beside the labelled reading.
+  // The arithmetic reading of every document, a credit note's too (its
+  // totals and items negative): its totals and items are one candidate set
+  // beside the labelled reading.
   const rechenlesung r = rechnerischLesen(zeilen);
   // A gross amount computed as net + VAT satisfies that relation by
   // construction, so it confirms nothing: where the arithmetic reading finds

@@ -359,7 +359,7 @@ std::optional<std::pair<int64_t, int64_t>> nettoUndSatzDerZeile(const rzeile& l,
       std::any_of(l.zahlen.begin(), l.zahlen.end(), [](const zahl& z) { return z.prozent && z.w == 0; });
   for (size_t a = 0; a < l.zahlen.size(); ++a) {
     const zahl& n = l.zahlen[a];
-    if (static_cast<int>(a) == l.rand || !geld(n) || n.w <= 0) continue;
+    if (static_cast<int>(a) == l.rand || !geld(n) || n.w == 0) continue;
     for (size_t b = 0; b < l.zahlen.size(); ++b) {
       const zahl& v = l.zahlen[b];
       if (b == a || static_cast<int>(b) == l.rand || !geld(v) || cent(n) + cent(v) != brutto) continue;

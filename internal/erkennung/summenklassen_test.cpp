@@ -476,5 +476,35 @@ TEST(Summenklassen, BetragsspalteNachMengeMalPreis) {
            "210.00", "14.70", "224.70", "205.70", {"120.00", "90.00"}});
 }
 
+// A credit note is an invoice with the opposite sign: net, VAT, gross and
+// items all negative, a returned quantity negative at its positive unit
+// price. Read by the same arithmetic, whether the totals are labelled as a
+// credit, one row prints its own net, VAT and gross, or a correction cancels
+// an amount billed before and bills the new one.
+TEST(Summenklassen, GutschriftMitNegativenBetraegen) {
+  const Summenfall faelle[] = {
+      {"Rücknahme mit negativer Menge",
+       {"Beispiel Handel GmbH", "Gutschrift Nr. GS-77", "Artikel | Menge | Preis | Betrag",
+        "Schraubzwinge groß | -4 Stk | 12,50 | -50,00", "Werkbankrolle | -2 Stk | 7,25 | -14,50",
+        "Gutschrift netto | -64,50 €", "Umsatzsteuer 19 % | -12,26 €", "Gutschriftsbetrag | -76,76 €"},
+       "-64.50", "-12.26", "-76.76", "-76.76", {"-50.00", "-14.50"}},
+      {"eine Zeile mit netto, Steuer und brutto",
+       {"Beispiel Beratung GmbH", "Gutschrift Nr. G-5", "Text | netto | MwSt. | brutto",
+        "Erstattung Honorar Projekt Linde | -2.000,00 | -380,00 | -2.380,00", "Gutschrift netto | -2.000,00 €",
+        "19 % MwSt. | -380,00 €", "Gutschrift gesamt | -2.380,00 €"},
+       "-2000.00", "-380.00", "-2380.00", "-2380.00", {"-2000.00"}},
+      {"Storno und Neuberechnung",
+       {"Beispiel Verlag e.V.", "Korrekturrechnung 4711", "Storno Jahresgebühr laut Rechnung 4700 | -300,00",
+        "Jahresgebühr neu berechnet | 220,00", "Summe netto | -80,00", "Umsatzsteuer 7 % | -5,60",
+        "Gutschrift | -85,60"},
+       "-80.00", "-5.60", "-85.60", "-85.60", {"-300.00", "220.00"}},
+  };
+  for (const Summenfall& f : faelle) pruefen(f);
+  const Ergebnis e = lesen(faelle[0].zeilen);
+  ASSERT_EQ(e.daten.positionen.size(), 2u);
+  EXPECT_EQ(e.daten.positionen[0].menge, "-4");
+  EXPECT_EQ(e.daten.positionen[0].einzelpreis, "12.50");
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -379,10 +379,13 @@ struct summensuche {
 
   void bruttopreiseMehrererSaetze() {
     // Gross prices at several rates: consecutive lines of VAT contained, one per
-    // rate ("enthaltene MwSt. 19 %", "… 7 %"), below or above the gross amount.
-    // Their sum lies between the VAT the gross would contain at the lowest and
-    // at the highest of their rates; the bases are the items' to confirm
-    // (rechnerisch.cpp), here estimated from each row's VAT.
+    // rate ("enthaltene MwSt. 19 %", "… 7 %"), below or above the gross amount,
+    // and beside them the share exempt from VAT ("steuerfrei … 277,00"). The
+    // gross amount less that share contains their VAT: their sum lies between
+    // the VAT it would contain at the lowest and at the highest of their rates
+    // (at one rate, that VAT to the cent). The bases are the items' to confirm
+    // (rechnerisch.cpp), here estimated from each row's VAT; the exempt share
+    // is a row of rate 0.
     std::vector<steuerpaar> enthalten;
     for (const kandidat& v : ks) {
       const rzeile& l = rz[v.zeile];
@@ -403,25 +406,42 @@ struct summensuche {
       enthalten.push_back({nullptr, &v, *satz, v.c * 10000 / *satz, v.c});
       if (enthalten.size() >= HoechstensSteuerzeilen) break;
     }
-    if (enthalten.size() >= 2) {
-      int64_t summe = 0, tief = enthalten[0].satz, hoch = enthalten[0].satz;
-      for (const steuerpaar& p : enthalten) {
-        summe += p.v;
-        tief = std::min(tief, p.satz);
-        hoch = std::max(hoch, p.satz);
+    if (enthalten.empty()) return;
+    const size_t erste = enthalten.front().steuer->zeile, letzte = enthalten.back().steuer->zeile;
+    const kandidat* frei = nullptr;
+    for (const kandidat& k : ks) {
+      const rzeile& l = rz[k.zeile];
+      if (k.zeile + 3 < erste || k.zeile > letzte + 3 || l.enthalten || l.rand < 0 || &l.zahlen[static_cast<size_t>(l.rand)] != k.n ||
+          k.c * vz <= 0) {
+        continue;
       }
-      const size_t erste = enthalten.front().steuer->zeile, letzte = enthalten.back().steuer->zeile;
-      for (const kandidat& g : ks) {
-        if (g.zeile >= erste && g.zeile <= letzte) continue;
-        if (g.zeile + 15 < erste || g.zeile > letzte + 15) continue;
-        if (summe * vz < enthalteneSteuer(g.c, tief) * vz - 1 || summe * vz > enthalteneSteuer(g.c, hoch) * vz + 1) continue;
-        const int p = 7 + static_cast<int>(enthalten.size()) + (auf(g, &rzeile::brutto) ? 3 : 0);
-        std::vector<steuerpaar> paare = enthalten;
-        int64_t basen = 0;
-        for (const steuerpaar& q : paare) basen += q.b;
-        paare.front().b += g.c - summe - basen;
-        bewerten(regel::EnthalteneSteuerSaetze, {0, nullptr, nullptr, &g, std::move(paare), true, g.c - summe, summe, g.c, 1}, p);
+      bool befreit = false;
+      for (const std::string& w : l.woerter) {
+        const std::string k = klein(w);
+        befreit = befreit || begriff(Begriff::Steuerbefreit).passt(std::string_view(k).substr(0, k.find_last_not_of("().,:;") + 1));
       }
+      if (befreit) frei = frei ? nullptr : &k;
+    }
+    if (enthalten.size() < 2 && !frei) return;
+    int64_t summe = 0, tief = enthalten[0].satz, hoch = enthalten[0].satz;
+    for (const steuerpaar& p : enthalten) {
+      summe += p.v;
+      tief = std::min(tief, p.satz);
+      hoch = std::max(hoch, p.satz);
+    }
+    const int64_t befreitC = frei ? frei->c : 0;
+    for (const kandidat& g : ks) {
+      if ((g.zeile >= erste && g.zeile <= letzte) || &g == frei || g.c * vz <= befreitC * vz) continue;
+      if (g.zeile + 15 < erste || g.zeile > letzte + 15) continue;
+      const int64_t besteuert = g.c - befreitC;
+      if (summe * vz < enthalteneSteuer(besteuert, tief) * vz - 1 || summe * vz > enthalteneSteuer(besteuert, hoch) * vz + 1) continue;
+      const int p = 7 + static_cast<int>(enthalten.size()) + (frei ? 1 : 0) + (auf(g, &rzeile::brutto) ? 3 : 0);
+      std::vector<steuerpaar> paare = enthalten;
+      int64_t basen = 0;
+      for (const steuerpaar& q : paare) basen += q.b;
+      paare.front().b += besteuert - summe - basen;
+      if (frei) paare.push_back({nullptr, frei, 0, befreitC, 0});
+      bewerten(regel::EnthalteneSteuerSaetze, {0, nullptr, nullptr, &g, std::move(paare), true, g.c - summe, summe, g.c, 1}, p);
     }
   }
 };

@@ -63,6 +63,11 @@ TEST(Summenklassen, BruttopreiseMitEnthaltenerSteuer) {
         "Gesamtpreis | 130,80 €", "bezahlt per Karte am 02.03.2026 | -130,80 €", "offener Betrag | 0,00 €",
         "enthaltene MwSt. 19 % auf 20,00 € netto | 3,80 €", "enthaltene MwSt. 7 % auf 100,00 € netto | 7,00 €"},
        "120.00", "10.80", "130.80", "0.00", {"100.00", "20.00"}},
+      {"ein Satz und ein steuerfreier Anteil",
+       {"Beispiel Kulturhaus gGmbH", "Rechnung Nr. 88", "Leistung | Anzahl | Preis | Betrag",
+        "Eintritt Ausstellung | 10 | 12,00 € | 120,00 €", "Katalog | 2 | 23,80 € | 47,60 €", "Gesamtbetrag | 167,60 €",
+        "darin enthaltene USt 19 % | 7,60 €", "steuerfrei nach § 4 UStG | 120,00 €"},
+       "160.00", "7.60", "167.60", "167.60", {"120.00", "40.00"}},
   };
   for (const Summenfall& f : faelle) pruefen(f);
 }

@@ -489,16 +489,25 @@ summenwahl ohneUmsatzsteuer(const std::vector<rzeile>& rz, const std::vector<kan
     if (++versuche > 8) break;
     // Items, not a total printed again above it ("Gesamtsumme", "Summe
     // netto"): a line under a totals word that repeats the total or sums the
-    // items above it (a word inside an item's text, "Versicherungssumme", is none).
+    // items above it (a word inside an item's text, "Versicherungssumme", is
+    // none). A total of the items with a share deducted below it (what a
+    // third party pays) leaves a remainder: the total is the invoice's, the
+    // remainder what is payable.
     const std::vector<size_t> posten = positionenFinden(rz, g.zeile, g.c).zeilen;
     int64_t davor = 0;
     bool summenzeile = posten.empty();
-    for (size_t i : posten) {
+    for (size_t k = 0, i = posten.empty() ? g.zeile : posten.front(); i < g.zeile; ++i) {
       const rzeile& p = rz[i];
       const int64_t c = p.rand < 0 ? 0 : cent(p.zahlen[static_cast<size_t>(p.rand)]);
-      summenzeile = summenzeile || p.abzug ||
-                    ((p.netto || p.brutto || p.steuer || p.zwischen) && (c == g.c || c == davor));
-      davor += c;
+      const bool summe = (p.netto || p.brutto || p.steuer || p.zwischen) && p.rand >= 0 && (c == g.c || c == davor);
+      if (k < posten.size() && posten[k] == i) {
+        summenzeile = summenzeile || p.abzug || summe;
+        davor += c;
+        ++k;
+      } else {
+        // The items' total passed over, a share deducted below it.
+        summenzeile = summenzeile || (summe && k > 1 && k < posten.size() && std::abs(g.c) < std::abs(c));
+      }
     }
     if (summenzeile) continue;
     summenwahl w{0, &g, nullptr, &g, {}, false, g.c, 0, g.c, 1};
@@ -563,7 +572,9 @@ abzuege abzuegeFinden(const std::vector<rzeile>& rz, size_t bruttoZeile, int64_t
     if (l.rand < 0) continue;
     const int64_t c = cent(l.zahlen[static_cast<size_t>(l.rand)]);
     const bool skonto = begriff(Begriff::Skonto).passt(l.klein);
-    const bool abzug = (l.abzug || begriff(Begriff::Abzugswort).passt(l.klein)) && !skonto;
+    // An amount printed negative below the gross amount is deducted from it,
+    // its label wherever it stands ("abzüglich …" on the line above).
+    const bool abzug = (l.abzug || begriff(Begriff::Abzugswort).passt(l.klein) || (c < 0 && brutto > 0)) && !skonto;
     folge.push_back({std::abs(c), l.z, abzug, c < 0 || begriff(Begriff::Guthaben).passt(l.klein),
                      begriff(Begriff::Beglichen).passt(l.klein) && !begriff(Begriff::Zahlbar).passt(l.klein) && !skonto,
                      begriff(Begriff::Zugabe).passt(l.klein), begriff(Begriff::Rueckgeld).passt(l.klein), i});

@@ -164,6 +164,13 @@ TEST(Rechnerisch, SummenUndPositionen) {
                "Versicherungsteuer 19 % auf 1.280,00 € | 243,20 €", "Jahresprämie | 1.523,20 €",
                "abzüglich Überzahlung Vorjahr | -123,20 €", "Zu zahlen | 1.400,00 €"})},
        "152320", "0", "152320", "140000", {}, {"1200.00", "80.00", "243.20"}},
+      // A share a third party pays (a fund, an insurer) deducted below the
+      // total, its label on the line above: the total stays the whole
+      // service's, the remainder is what is payable.
+      {"Anteil eines Dritten unter dem Gesamtbetrag abgezogen",
+       {seite({"Betreuung zu Hause 14 Std. à 30,00 | 420,00 €", "Fahrten 8 à 5,00 | 40,00 €", "Gesamtbetrag | 460,00 €",
+               "abzüglich Anteil der Kasse, mit ihr abgerechnet", "-300,00 €", "Verbleibender Betrag | 160,00 €"})},
+       "46000", "0", "46000", "16000", {}, {"420.00", "40.00"}},
       // A credit of charges without VAT: negative amounts that add up to the
       // credit's total under its own word; a word of exemption names no VAT.
       {"Gutschrift ohne Umsatzsteuer mit negativen Beträgen",

@@ -207,7 +207,8 @@ void summenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, reche
       continue;
     }
     rechnung::Steuerzeile t;
-    t.kategorie = "S";
+    t.kategorie = p.satz == 0 ? "E" : "S";  // a share exempt from VAT beside VAT contained
+    if (p.satz == 0) t.befreiungsgrund = "Steuerbefreit";
     t.satz = satz;
     t.basis = centText(w.paare.size() == 1 && !w.enthalten ? w.netto - w.ohneSteuer : p.b);
     t.betrag = centText(w.paare.size() == 1 ? w.steuer : p.v);
@@ -351,9 +352,8 @@ void bruttoBasen(rechenlesung& e, const summenwahl& w, const std::vector<int64_t
 // A row that works out its own VAT prints its net amount beside it: the
 // gross amount at its edge is net + VAT, the VAT the rate of the net (one
 // cent either way for rounding; a row at 0 % prints a VAT of 0,00). Its net
-// in cents and its rate, where one pair and one rate hold.
-std::optional<std::pair<int64_t, int64_t>> nettoUndSatzDerZeile(const rzeile& l, int64_t brutto,
-                                                                const std::vector<int64_t>& saetze) {
+// in cents, where one pair and one rate hold.
+std::optional<int64_t> nettoDerZeile(const rzeile& l, int64_t brutto, const std::vector<int64_t>& saetze) {
   std::optional<std::pair<int64_t, int64_t>> gefunden;
   const bool nullProzent =
       std::any_of(l.zahlen.begin(), l.zahlen.end(), [](const zahl& z) { return z.prozent && z.w == 0; });
@@ -375,7 +375,7 @@ std::optional<std::pair<int64_t, int64_t>> nettoUndSatzDerZeile(const rzeile& l,
       }
     }
   }
-  return gefunden;
+  return gefunden ? std::optional(gefunden->first) : std::nullopt;
 }
 
 // A scanned row of that kind whose net does not read as printed: the VAT
@@ -408,11 +408,6 @@ std::optional<nettoAusDerSteuer> nettoAusSteuer(const rzeile& l, int64_t brutto,
     }
   }
   return gefunden;
-}
-
-std::optional<int64_t> nettoDerZeile(const rzeile& l, int64_t brutto, const std::vector<int64_t>& saetze) {
-  const auto ns = nettoUndSatzDerZeile(l, brutto, saetze);
-  return ns ? std::optional(ns->first) : std::nullopt;
 }
 
 // The items above the totals: the lines that add up to the net amount, or,

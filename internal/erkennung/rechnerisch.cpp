@@ -207,7 +207,7 @@ void summenUebernehmen(const std::vector<rzeile>& rz, const summenwahl& w, reche
       continue;
     }
     rechnung::Steuerzeile t;
-    t.kategorie = p.satz == 0 ? "E" : "S";  // a share exempt from VAT beside VAT contained
+    t.kategorie.assign(1, p.satz == 0 ? 'E' : 'S');  // a share exempt from VAT beside VAT contained
     if (p.satz == 0) t.befreiungsgrund = "Steuerbefreit";
     t.satz = satz;
     t.basis = centText(w.paare.size() == 1 && !w.enthalten ? w.netto - w.ohneSteuer : p.b);

@@ -64,7 +64,7 @@ TEST(Summenklassen, BruttopreiseMitEnthaltenerSteuer) {
         "enthaltene MwSt. 19 % auf 20,00 € netto | 3,80 €", "enthaltene MwSt. 7 % auf 100,00 € netto | 7,00 €"},
        "120.00", "10.80", "130.80", "0.00", {"100.00", "20.00"}},
       {"ein Satz und ein steuerfreier Anteil",
-       {"Beispiel Kulturhaus gGmbH", "Rechnung Nr. 88", "Leistung | Anzahl | Preis | Betrag",
+       {"Beispiel Kulturhaus gGmbH", "Rechnung Nr. 88", "Leistung | Anzahl | Einzelpreis € | Gesamt €",
         "Eintritt Ausstellung | 10 | 12,00 € | 120,00 €", "Katalog | 2 | 23,80 € | 47,60 €", "Gesamtbetrag | 167,60 €",
         "darin enthaltene USt 19 % | 7,60 €", "steuerfrei nach § 4 UStG | 120,00 €"},
        "160.00", "7.60", "167.60", "167.60", {"120.00", "40.00"}},
@@ -489,7 +489,7 @@ TEST(Summenklassen, BetragsspalteNachMengeMalPreis) {
 TEST(Summenklassen, GutschriftMitNegativenBetraegen) {
   const Summenfall faelle[] = {
       {"Rücknahme mit negativer Menge",
-       {"Beispiel Handel GmbH", "Gutschrift Nr. GS-77", "Artikel | Menge | Preis | Betrag",
+       {"Beispiel Handel GmbH", "Gutschrift Nr. GS-77", "Ware | Menge | Stückpreis | Betrag €",
         "Schraubzwinge groß | -4 Stk | 12,50 | -50,00", "Werkbankrolle | -2 Stk | 7,25 | -14,50",
         "Gutschrift netto | -64,50 €", "Umsatzsteuer 19 % | -12,26 €", "Gutschriftsbetrag | -76,76 €"},
        "-64.50", "-12.26", "-76.76", "-76.76", {"-50.00", "-14.50"}},

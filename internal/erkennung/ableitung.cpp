@@ -22,25 +22,6 @@ std::optional<dezimal::Zahl> lesbar(std::string_view text) {
   return *z;
 }
 
-// The date n calendar months earlier, the day kept; a day the target month
-// lacks rolls over into the next month (2024-08-31 − 18 months = 2023-03-03).
-std::string monateZurueck(std::string_view datum, int n) {
-  int jahr = std::stoi(std::string(datum.substr(0, 4)));
-  int monat = std::stoi(std::string(datum.substr(5, 2)));
-  int tag = std::stoi(std::string(datum.substr(8, 2)));
-  int gesamt = jahr * 12 + (monat - 1) - n;
-  jahr = gesamt / 12;
-  monat = gesamt % 12 + 1;
-  if (tag > tageImMonat(jahr, monat)) {
-    tag -= tageImMonat(jahr, monat);
-    if (++monat > 12) {
-      monat = 1;
-      ++jahr;
-    }
-  }
-  return Format("%04d-%02d-%02d", jahr, monat, tag);
-}
-
 // With one VAT line, every item without a rate takes that line's.
 void einenSatzGeben(rechnung::Daten& d) {
   if (d.steuern.size() != 1) return;
@@ -498,32 +479,6 @@ void leser::ergaenzen() {
     s.steuer = summe.Text(2);
     berechnet("summen.steuer", "Summe der Steuerzeilen.");
   }
-  // A scan's VAT line whose amount did not read (its comma lost, a mark in
-  // it): the VAT is gross − net where the line's rate gives it of the net.
-  if (s.steuer.empty() && d.steuern.empty()) {
-    const auto n = rechnen::centAus(s.netto), b = rechnen::centAus(s.brutto);
-    const TabellenMuster& tm = tabellenMuster();
-    for (const zeile& z : zeilen) {
-      if (!n || !b || !z.ocr || !suchen(tm.umsatzsteuer, z.text)) continue;
-      std::string satz;
-      if (!RE2::PartialMatch(z.text, tm.satz, &satz)) continue;
-      const auto satz100 = rechnen::satzAus(satz);
-      const int64_t netto = *n, steuer = *b - *n;
-      if (!satz100 || *satz100 <= 0 || steuer <= 0 || std::abs(rechnen::steuerVon(netto, *satz100) - steuer) > 1) continue;
-      s.steuer = rechnen::centText(steuer);
-      d.steuern.push_back({.kategorie = "S", .satz = rechnen::satzText(*satz100), .basis = s.netto, .betrag = s.steuer});
-      const std::string hinweis = Format("Gedruckt steht „%s“; die Umsatzsteuer wurde aus Brutto − Netto berechnet – bitte prüfen.",
-                                         z.teile.empty() ? z.text : std::string(trimmen(z.teile.back().Text)));
-      Nachweis n;
-      n.regel = regel::SteuerAusDifferenz;
-      n.reparatur = Reparatur::Ziffern;
-      n.erlaeuterung = hinweis;
-      setzen("summen.steuer", n, &z);
-      setzen("steuern.0", std::move(n), &z);
-      break;
-    }
-  }
-
   // A document that states net and tax but no gross amount (or none that was read).
   if (!lesbar(s.brutto) && netto) {
     if (auto steuer = lesbar(s.steuer)) {
@@ -573,7 +528,7 @@ void leser::leistungAusPositionen() {
   }
 
   if (!rechnung::gueltigesDatum(daten.datum)) return;
-  const std::string von = monateZurueck(daten.datum, 18);
+  const std::string von = datumVerschoben(daten.datum, -18, 0).value_or(daten.datum);
   const std::string& bis = daten.datum;
   std::string fruehestes, spaetestes;
   for (const rechnung::Position& p : daten.positionen) {

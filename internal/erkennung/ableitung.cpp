@@ -479,6 +479,32 @@ void leser::ergaenzen() {
     s.steuer = summe.Text(2);
     berechnet("summen.steuer", "Summe der Steuerzeilen.");
   }
+  // A scan's VAT line whose amount did not read (its comma lost, a mark in
+  // it): the VAT is gross − net where the line's rate gives it of the net.
+  if (s.steuer.empty() && d.steuern.empty()) {
+    const auto n = rechnen::centAus(s.netto), b = rechnen::centAus(s.brutto);
+    const TabellenMuster& tm = tabellenMuster();
+    for (const zeile& z : zeilen) {
+      if (!n || !b || !z.ocr || !suchen(tm.umsatzsteuer, z.text)) continue;
+      std::string satz;
+      if (!RE2::PartialMatch(z.text, tm.satz, &satz)) continue;
+      const auto satz100 = rechnen::satzAus(satz);
+      const int64_t netto = *n, steuer = *b - *n;
+      if (!satz100 || *satz100 <= 0 || steuer <= 0 || std::abs(rechnen::steuerVon(netto, *satz100) - steuer) > 1) continue;
+      s.steuer = rechnen::centText(steuer);
+      d.steuern.push_back({.kategorie = "S", .satz = rechnen::satzText(*satz100), .basis = s.netto, .betrag = s.steuer});
+      const std::string hinweis = Format("Gedruckt steht „%s“; die Umsatzsteuer wurde aus Brutto − Netto berechnet – bitte prüfen.",
+                                         z.teile.empty() ? z.text : std::string(trimmen(z.teile.back().Text)));
+      Nachweis n;
+      n.regel = regel::SteuerAusDifferenz;
+      n.reparatur = Reparatur::Ziffern;
+      n.erlaeuterung = hinweis;
+      setzen("summen.steuer", n, &z);
+      setzen("steuern.0", std::move(n), &z);
+      break;
+    }
+  }
+
   // A document that states net and tax but no gross amount (or none that was read).
   if (!lesbar(s.brutto) && netto) {
     if (auto steuer = lesbar(s.steuer)) {

@@ -389,7 +389,7 @@ void leser::ergaenzen() {
   einenSatzGeben(d);
   for (rechnung::Position& p : d.positionen) {
     if (p.steuersatz.empty() || !p.kategorie.empty()) continue;
-    if (auto satz = lesbar(p.steuersatz); satz && !satz->IstNull()) p.kategorie = "S";
+    if (auto satz = lesbar(p.steuersatz); satz && !satz->IstNull()) p.kategorie = std::string(1, 'S');
   }
 
   std::optional<dezimal::Zahl> positionssumme;

@@ -22,25 +22,6 @@ std::optional<dezimal::Zahl> lesbar(std::string_view text) {
   return *z;
 }
 
-// The date n calendar months earlier, the day kept; a day the target month
-// lacks rolls over into the next month (2024-08-31 − 18 months = 2023-03-03).
-std::string monateZurueck(std::string_view datum, int n) {
-  int jahr = std::stoi(std::string(datum.substr(0, 4)));
-  int monat = std::stoi(std::string(datum.substr(5, 2)));
-  int tag = std::stoi(std::string(datum.substr(8, 2)));
-  int gesamt = jahr * 12 + (monat - 1) - n;
-  jahr = gesamt / 12;
-  monat = gesamt % 12 + 1;
-  if (tag > tageImMonat(jahr, monat)) {
-    tag -= tageImMonat(jahr, monat);
-    if (++monat > 12) {
-      monat = 1;
-      ++jahr;
-    }
-  }
-  return Format("%04d-%02d-%02d", jahr, monat, tag);
-}
-
 // With one VAT line, every item without a rate takes that line's.
 void einenSatzGeben(rechnung::Daten& d) {
   if (d.steuern.size() != 1) return;
@@ -408,7 +389,7 @@ void leser::ergaenzen() {
   einenSatzGeben(d);
   for (rechnung::Position& p : d.positionen) {
     if (p.steuersatz.empty() || !p.kategorie.empty()) continue;
-    if (auto satz = lesbar(p.steuersatz); satz && !satz->IstNull()) p.kategorie = "S";
+    if (auto satz = lesbar(p.steuersatz); satz && !satz->IstNull()) p.kategorie = std::string(1, 'S');
   }
 
   std::optional<dezimal::Zahl> positionssumme;
@@ -573,7 +554,7 @@ void leser::leistungAusPositionen() {
   }
 
   if (!rechnung::gueltigesDatum(daten.datum)) return;
-  const std::string von = monateZurueck(daten.datum, 18);
+  const std::string von = datumVerschoben(daten.datum, -18, 0).value_or(daten.datum);
   const std::string& bis = daten.datum;
   std::string fruehestes, spaetestes;
   for (const rechnung::Position& p : daten.positionen) {

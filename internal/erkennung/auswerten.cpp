@@ -223,14 +223,6 @@ std::string alleTexte(const std::vector<Seite>& seiten) {
   return text;
 }
 
-std::vector<std::string> Pfade(const rechnung::Feldstatusse& felder) {
-  std::vector<std::string> pfade;
-  pfade.reserve(felder.size());
-  for (const auto& [pfad, s] : felder) pfade.push_back(pfad);
-  std::sort(pfade.begin(), pfade.end());
-  return pfade;
-}
-
 Json ErgebnisJson(const Ergebnis& e) {
   Json j = Json::object();
   j["daten"] = rechnung::ZuJson(e.daten);

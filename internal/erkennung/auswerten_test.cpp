@@ -293,12 +293,5 @@ TEST(Ergebnis, JsonHinUndZurueck) {
   EXPECT_EQ(falsch.error().Text(), "erkennung: Erkennungsergebnis: quelle ist kein Text");
 }
 
-TEST(Ergebnis, PfadeSortiert) {
-  rechnung::Feldstatusse f;
-  for (const char* p : {"summen.brutto", "kaeufer.name", "positionen.10", "positionen.2", "Zahl"}) f[p] = {};
-  EXPECT_EQ(Pfade(f),
-            (std::vector<std::string>{"Zahl", "kaeufer.name", "positionen.10", "positionen.2", "summen.brutto"}));
-}
-
 }  // namespace
 }  // namespace zelto::erkennung

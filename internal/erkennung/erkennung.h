@@ -37,9 +37,6 @@ Ergebnis Auswerten(const Rohdaten& r);
 // A short description of the invoice from its items ("Büromaterial; Toner und 2 weitere").
 std::string Kurzfassung(const rechnung::Daten& d);
 
-// The paths of a status map in ascending byte order.
-std::vector<std::string> Pfade(const rechnung::Feldstatusse& felder);
-
 // JSON of a result, as stored with each recognition run; reading fails
 // (prefix "erkennung: ") only on a value of the wrong type.
 Json ErgebnisJson(const Ergebnis& e);

@@ -164,6 +164,10 @@ std::optional<std::string> datumLesen(std::string_view text);
 std::vector<std::string> alleDaten(std::string_view text);
 // The days of a month (1–12) of a year.
 int tageImMonat(int jahr, int monat);
+// The date "yyyy-mm-dd" moved by calendar months, the day kept, then by days;
+// a day the target month lacks rolls over into the next month (2024-08-31
+// − 18 months = 2023-03-03). Nothing for a text that is no such date.
+std::optional<std::string> datumVerschoben(std::string_view datum, int monate, int tage);
 std::optional<dezimal::Zahl> betragLesen(std::string_view text);
 // Forgets the amounts kept by betragLesen on this thread (at the start of a run).
 void betraegeVergessen();

@@ -9,12 +9,6 @@
 
 namespace zelto::erkennung {
 
-std::string mitTitelwoertern(std::string_view muster) {
-  std::string s(muster);
-  const size_t stelle = s.find("@TITEL@");
-  return mitBegriffen(stelle == std::string::npos ? s : s.replace(stelle, 7, "@Titel@"));
-}
-
 Muster::Muster()
     : datum(
           mitBegriffen(R"re(\b(\d{1,2})\.\s?(\d{1,2})\.\s?(\d{4}|\d{2})\b|\b(\d{4})-(\d{2})-(\d{2})\b|\b(\d{1,2})(?:\.|er|st|nd|rd|th)?(?:\s?|-)((?i:@Monatsname@)|(?i:@MonatsnameFremd@))(?:\.?,?\s+|-)(\d{4})\b|\b(@MonatEnglisch@)\.?\s+(\d{1,2})(?:st|nd|rd|th)?,?\s+(\d{4})\b|\b(\d{2})/(\d{2})/(\d{4})\b|\b(\d{1,2})-(\d{1,2})-(\d{4})\b)re")),

@@ -272,12 +272,6 @@ std::string musterFehler(const RE2& re);
 // Names every faulty pattern of a set on standard error and stops the program.
 void musterPruefen(const std::vector<const RE2*>& alle);
 
-// The pattern with "@TITEL@" replaced by the title words (Begriff::Titel,
-// begriffe.h), as mitBegriffen does with "@Titel@"; the title patterns, the
-// number labels ("Teilrechnung Nr.") and the title lines take their words from
-// one table.
-std::string mitTitelwoertern(std::string_view muster);
-
 // The one pattern set of the program.
 const Muster& muster();
 

@@ -1,6 +1,5 @@
 // Payment: due date, cash discount, direct debit and the text of the payment
 // conditions, wherever they stand in the document.
-#include <chrono>
 #include <optional>
 
 #include "internal/basis/format.h"
@@ -10,22 +9,6 @@
 #include "internal/erkennung/leser.h"
 
 namespace zelto::erkennung {
-
-namespace {
-
-// The date n days after a date "yyyy-mm-dd".
-std::optional<std::string> tageSpaeter(std::string_view datum, int n) {
-  if (datum.size() != 10) return std::nullopt;
-  const std::chrono::year_month_day tag{std::chrono::year(std::stoi(std::string(datum.substr(0, 4)))),
-                                        std::chrono::month(static_cast<unsigned>(std::stoi(std::string(datum.substr(5, 2))))),
-                                        std::chrono::day(static_cast<unsigned>(std::stoi(std::string(datum.substr(8, 2)))))};
-  if (!tag.ok()) return std::nullopt;
-  const std::chrono::year_month_day spaeter{std::chrono::sys_days(tag) + std::chrono::days(n)};
-  return Format("%04d-%02u-%02u", static_cast<int>(spaeter.year()), static_cast<unsigned>(spaeter.month()),
-                static_cast<unsigned>(spaeter.day()));
-}
-
-}  // namespace
 
 void leser::skontoLesen() {
   const Muster& m = muster();
@@ -53,7 +36,7 @@ void leser::skontoLesen() {
         if (zahlung.faellig.empty() && !daten.datum.empty() && klein(text).find("skonto") == std::string::npos) {
           const RE2& frist = muster().summenFrist;
           if (auto f = suchen(frist, text.substr(t->ende))) {
-            if (auto d = tageSpaeter(daten.datum, std::stoi(std::string(f->gruppe(1))))) {
+            if (auto d = datumVerschoben(daten.datum, 0, std::stoi(std::string(f->gruppe(1))))) {
               zahlung.faellig = *d;
               setzen("zahlung.faellig",
                      gelesen(regel::Zahlungsfrist, "Aus dem Zahlungsziel in Tagen ab dem Rechnungsdatum berechnet."), &z);

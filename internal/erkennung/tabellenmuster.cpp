@@ -95,8 +95,8 @@ TabellenMuster::TabellenMuster()
           R"re(BImSchG|FeV|ArbSchG|TKG|BDSG|GebV|StBVV|VwGO|GEG|EnEV|VerpackG|ElektroG)(?:[ \n,.;)]|$)))re"),
       ocrDurchmesser(R"re((^|[ (\n])[©®]&? ?(\d+(?:,\d+)? ?(?:mm|cm|m)(?:[ \n,.;)]|$)))re"),
 
-      titelzeile(mitTitelwoertern(
-          R"re((?i)^(?:\d{1,2}\.\s*)?\pL*(?:@TITEL@)\pL*(?:\s?/\s?\pL{4,})?(?:\s*\([^)]{0,60}\))?\s*(?:nr\.?|nummer|no\.?|n°|n\.|#)\s*:?\s*([A-Za-z0-9][A-Za-z0-9\-/._]*)(?:(?:\s+(?:vom|von|issued at|dated|du|del)\s*:?|(?:\s*[·|•,]|\s+[-–])\s*(?:[^,\d·|•]{2,40},\s*(?:den\s+)?)?)\s*(.*))?$)re")),
+      titelzeile(mitBegriffen(
+          R"re((?i)^(?:\d{1,2}\.\s*)?\pL*(?:@Titel@)\pL*(?:\s?/\s?\pL{4,})?(?:\s*\([^)]{0,60}\))?\s*(?:nr\.?|nummer|no\.?|n°|n\.|#)\s*:?\s*([A-Za-z0-9][A-Za-z0-9\-/._]*)(?:(?:\s+(?:vom|von|issued at|dated|du|del)\s*:?|(?:\s*[·|•,]|\s+[-–])\s*(?:[^,\d·|•]{2,40},\s*(?:den\s+)?)?)\s*(.*))?$)re")),
       titelDatum(R"re((?i)^(?:vom|von|issued at|dated|du|del)\s*:?\s*(.+)$)re"),
       leistungsmonat(
           R"re((?i)(?:ausgeführt|geliefert|erbracht|durchgeführt|leistungszeitraum|leistungsmonat|leistung)\D{0,30}?\b(Januar|Februar|März|Maerz|April|Mai|Juni|Juli|August|September|Oktober|November|Dezember)\s+(\d{4}))re"),

@@ -17,14 +17,8 @@ inline leser parteienAus(const Rohdaten& r) {
 
 inline rechnung::Beteiligter partei(std::string name, std::string strasse, std::string plz, std::string ort,
                                     std::string land, std::string zusatz = "") {
-  rechnung::Beteiligter b;
-  b.name = std::move(name);
-  b.zusatz = std::move(zusatz);
-  b.strasse = std::move(strasse);
-  b.plz = std::move(plz);
-  b.ort = std::move(ort);
-  b.land = std::move(land);
-  return b;
+  return {.name = std::move(name), .zusatz = std::move(zusatz), .strasse = std::move(strasse), .plz = std::move(plz),
+          .ort = std::move(ort), .land = std::move(land)};
 }
 
 inline rechnung::Feldstatus status(std::string guete, std::string quelle = "text") {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -96,9 +98,20 @@ std::optional<std::string> datumAus(const Treffer& t) {
 }  // namespace
 
 int tageImMonat(int jahr, int monat) {
-  static constexpr int tage[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool schalt = (jahr % 4 == 0 && jahr % 100 != 0) || jahr % 400 == 0;
-  return monat == 2 && schalt ? 29 : tage[monat - 1];
+  return static_cast<int>(static_cast<unsigned>((std::chrono::year(jahr) / monat / std::chrono::last).day()));
+}
+
+std::optional<std::string> datumVerschoben(std::string_view datum, int monate, int tage) {
+  int jahr = 0, monat = 0, tag = 0;
+  if (datum.size() != 10 || std::sscanf(std::string(datum).c_str(), "%4d-%2d-%2d", &jahr, &monat, &tag) != 3) {
+    return std::nullopt;
+  }
+  const std::chrono::year_month_day ab = std::chrono::year(jahr) / monat / tag;
+  if (!ab.ok()) return std::nullopt;
+  // A day the target month lacks counts on into the next month.
+  const std::chrono::year_month_day bis{std::chrono::sys_days(ab + std::chrono::months(monate)) + std::chrono::days(tage)};
+  return Format("%04d-%02u-%02u", static_cast<int>(bis.year()), static_cast<unsigned>(bis.month()),
+                static_cast<unsigned>(bis.day()));
 }
 
 std::string_view trimmen(std::string_view s) {

@@ -564,6 +564,11 @@ void leser::nummerImSatz(int kopfgrenze) {
                       passt(tabellenMuster().abzug, t->gruppe(1)))) {
       continue;
     }
+    // "zu unserer Rechnung Nr. …": the word before the pronoun points away too.
+    if (const auto davor = woerter(std::string_view(text).substr(0, t->anfang));
+        t->hat(1) && !davor.empty() && verweisWort(davor.back())) {
+      continue;
+    }
     const std::string titel = klein(t->gruppe(2));
     const std::string art = artAusTitel(titel);
     if (titel != "rechnung" && titel != "rechnungs" && (art == rechnung::ArtRechnung || art != daten.dokumentart)) continue;

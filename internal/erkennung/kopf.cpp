@@ -505,29 +505,6 @@ void leser::kopfdaten(int kopfgrenze) {
                          })) {
     kopfSetzen("datum", f->wert, mitLabel(RegelDatumLabel, *f), f->z);
   }
-  // The kind's own word as the number's label: the head of a column in the
-  // reference row with the value under it ("Rechnung | Datum | Kunde" over
-  // "2024-117 | …"), or a cell with the value beside it ("Gutschrift |
-  // G-17"); a compound that ends in a kind's word ("Sammelrechnung") and the
-  // same in two languages ("Invoice / Rechnung") alike. The bare label of a
-  // number ("Nummer", "Nr.") so placed only hints at it: a short count there
-  // is no number, and any label that names the invoice outweighs it.
-  static const RE2 artwort(mitBegriffen(R"re((?i)^\pL*(?:@Titel@)(?:\s*/\s*\pL+(?:\s\pL+)?)?\s*[:.]?$)re"));
-  static const RE2 nurNummer(R"re((?i)^(?:nr|nummer|no)\.?(?:\s*/\s*\pL+\.?)?\s*:?$)re");
-  // A caption row that wraps ("Nummer /" over "Number") goes on in the
-  // next line: its words there label nothing of their own.
-  auto keineFortsetzung = [this](const zeile& z) {
-    const size_t i = static_cast<size_t>(&z - zeilen.data());
-    if (i == 0 || zeilen[i - 1].seite != z.seite || z.y - zeilen[i - 1].y > 1.5 * std::max(z.h, zeilen[i - 1].h)) return true;
-    return std::none_of(zeilen[i - 1].teile.begin(), zeilen[i - 1].teile.end(),
-                        [](const Teil& t) { return trimmen(t.Text).ends_with('/'); });
-  };
-  if (auto f = labelWert(artwort, kopfgrenze, nummerHinterLabel, keineFortsetzung)) {
-    kopfSetzen("nummer", f->wert, mitLabel(RegelNummerArtwort, *f), f->z);
-  }
-  if (auto f = labelWert(nurNummer, kopfgrenze, nummerAkzeptieren, keineFortsetzung)) {
-    kopfSetzen("nummer", f->wert, {.regel = RegelNummerArtwort, .labelRang = 2, .reparatur = f->reparatur}, f->z);
-  }
   titelzeileLesen(kopfgrenze);
   // The date behind the labelled number ("Quittung Nr. Q-17 vom 05.03.2024").
   if (nummerZeile && !stempelzeile(zeilen, *nummerZeile)) {
@@ -540,6 +517,36 @@ void leser::kopfdaten(int kopfgrenze) {
         }
       }
     }
+  }
+  // The kind's own word as the number's label: the head of a column in the
+  // reference row with the value under it ("Rechnung | Datum | Kunde" over
+  // "2024-117 | …"), or a cell with the value beside it ("Gutschrift |
+  // G-17"); a compound that ends in a kind's word ("Sammelrechnung") and the
+  // same in two languages ("Invoice / Rechnung") alike. The bare label of a
+  // number ("Nummer", "Nr.") in a row of captions only hints at it: a short
+  // count there is no number, and any label that names the invoice outweighs
+  // it.
+  static const RE2 artwort(mitBegriffen(R"re((?i)^\pL*(?:@Titel@)(?:\s*/\s*\pL+(?:\s\pL+)?)?\s*[:.]?$)re"));
+  static const RE2 nurNummer(R"re((?i)^(?:nr|nummer|no)\.?(?:\s*/\s*\pL+\.?)?\s*:?$)re");
+  // A caption row that wraps ("Nummer /" over "Number") goes on in the
+  // next line: its words there label nothing of their own.
+  auto keineFortsetzung = [this](const zeile& z) {
+    const size_t i = static_cast<size_t>(&z - zeilen.data());
+    if (i == 0 || zeilen[i - 1].seite != z.seite || z.y - zeilen[i - 1].y > 1.5 * std::max(z.h, zeilen[i - 1].h)) {
+      return true;
+    }
+    return std::none_of(zeilen[i - 1].teile.begin(), zeilen[i - 1].teile.end(),
+                        [](const Teil& t) { return trimmen(t.Text).ends_with('/'); });
+  };
+  if (auto f = labelWert(artwort, kopfgrenze, nummerHinterLabel, keineFortsetzung)) {
+    kopfSetzen("nummer", f->wert, mitLabel(RegelNummerArtwort, *f), f->z);
+  }
+  auto beschriftungszeile = [&](const zeile& z) {
+    return keineFortsetzung(z) && z.teile.size() >= 2 &&
+           std::none_of(z.teile.begin(), z.teile.end(), [](const Teil& t) { return hatZiffer(t.Text); });
+  };
+  if (auto f = labelWert(nurNummer, kopfgrenze, nummerAkzeptieren, beschriftungszeile)) {
+    kopfSetzen("nummer", f->wert, {.regel = RegelNummerArtwort, .labelRang = 2, .reparatur = f->reparatur}, f->z);
   }
   // Every reader proposes; a value is written only where none was before.
   nummerUnterTitel(kopfgrenze);

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <deque>
 #include <functional>
 #include <set>
@@ -461,13 +462,42 @@ void leser::parteienAusFenster(int kopfgrenze) {
   };
 
   // The text of the line's return-address part and its left edge.
-  std::set<size_t> umbrochen;  // return addresses wrapped onto the line after them
+  std::map<size_t, size_t> umbrochen;  // return addresses wrapped: the line their tail went to
+  // A return address too long for the window goes on in the line under it:
+  // that line stands at its left edge, close under it, in its size and in
+  // smaller type than the window's first line below ("… · Hauptstr. 4 ·
+  // 12345" over "Musterstadt", "… · 60000 Frankfurt am" over "Main").
+  auto fortsetzung = [&](size_t i, const Teil& teil) -> std::optional<size_t> {
+    const zeile& z = zeilen[i];
+    for (size_t j = i + 1; j + 1 < ende && j <= i + 3; ++j) {
+      const zeile& u = zeilen[j];
+      if (u.seite != z.seite || u.y - z.y > 1.6 * std::max(u.h, z.h)) return std::nullopt;
+      if (std::abs(u.teile.front().X - teil.X) > 3) continue;
+      const auto darunter = std::find_if(zeilen.begin() + static_cast<std::ptrdiff_t>(j) + 1, zeilen.end(),
+                                         [&](const zeile& w) { return std::abs(w.teile.front().X - teil.X) <= 3; });
+      if (u.h > z.h || woerter(u.teile.front().Text).size() > 3 || darunter == zeilen.end() ||
+          darunter->seite != u.seite || u.h >= 0.9 * darunter->h) {
+        return std::nullopt;
+      }
+      return j;
+    }
+    return std::nullopt;
+  };
   auto absenderIn = [&](size_t i) -> std::optional<std::pair<std::string, double>> {
     const zeile& z = zeilen[i];
     if (!oben(z)) return std::nullopt;
     for (size_t k = 0; k < z.teile.size(); ++k) {
       const Teil& teil = z.teile[k];
       const std::string text = z.ocr ? punkte(trimmen(teil.Text), true) : std::string(trimmen(teil.Text));
+      // Its tail on the line under it ends it, whether the town was cut or
+      // wrapped whole.
+      if (const auto j = k == 0 ? fortsetzung(i, teil) : std::nullopt; j && trennerZahl(text) >= 2) {
+        const std::string ganz = einfach(text + " " + zeilen[*j].teile.front().Text);
+        if (absenderzeile(ganz)) {
+          umbrochen[i] = *j;
+          return std::make_pair(ganz, teil.X);
+        }
+      }
       if (!absenderzeile(text)) continue;
       // OCR may set a compound's first part apart ("Haus-" | "und Grundbesitz…
       // GmbH · …"): the name begins with it.
@@ -479,18 +509,6 @@ void leser::parteienAusFenster(int kopfgrenze) {
         }
       }
       return std::make_pair(text, teil.X);
-    }
-    // The return address wrapped before its town ("… · Hauptstr. 4 · 12345" over
-    // "Musterstadt"): the next line, close under it at the same left edge, ends it.
-    if (i + 1 < zeilen.size() && z.teile.size() == 1) {
-      const zeile& u = zeilen[i + 1];
-      const std::string ganz = einfach(std::string(trimmen(z.teile.front().Text)) + " " + u.text);
-      if (u.seite == z.seite && u.teile.size() == 1 && u.y - z.y <= 1.6 * std::max(u.h, z.h) &&
-          std::abs(u.teile.front().X - z.teile.front().X) <= 3 && !hatZiffer(u.text) && woerter(u.text).size() <= 3 &&
-          trennerZahl(z.text) >= 2 && absenderzeile(ganz)) {
-        umbrochen.insert(i);
-        return std::make_pair(ganz, z.teile.front().X);
-      }
     }
     return std::nullopt;
   };
@@ -506,13 +524,16 @@ void leser::parteienAusFenster(int kopfgrenze) {
       const zeile& u = zeilen[j];
       if (u.seite != zeilen[i].seite || u.y - zeilen[i].y > 0.2 * std::max(u.hoehe, 1.0)) break;
       auto spaeter = absenderIn(j);
+      // A line with other parts beside it is as high as the highest; the
+      // tail of a wrapped one shows its own size.
+      const double h = umbrochen.contains(j) ? zeilen[umbrochen[j]].h : u.h;
       if (spaeter && (u.breite <= 0 || spaeter->second < 0.45 * u.breite) &&
-          spaeter->first.find(':') == std::string::npos && u.h <= 1.05 * zeilen[i].h) {
+          spaeter->first.find(':') == std::string::npos && h <= 1.05 * zeilen[i].h) {
         gefunden = spaeter;
         i = j;
       }
     }
-    lesen(umbrochen.contains(i) ? i + 1 : i, *absenderzeile(gefunden->first), gefunden->second, -1);
+    lesen(umbrochen.contains(i) ? umbrochen[i] : i, *absenderzeile(gefunden->first), gefunden->second, -1);
     return;
   }
   // A return address whose pieces and separators stand apart in the line:

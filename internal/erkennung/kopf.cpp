@@ -317,6 +317,11 @@ bool stempelzeile(const std::vector<zeile>& zeilen, const zeile& z) {
 // A word before a title that points to another invoice ("zur Rechnung Nr. …",
 // "gemäß Rechnung …") or to the buyer's ("Ihre Rechnung …"), or an article
 // or preposition that makes the title part of a sentence.
+const RE2& artwortMuster() {
+  static const RE2 artwort(mitBegriffen(R"re((?i)^\pL*(?:@Titel@)(?:\s*/\s*\pL+(?:\s\pL+)?)?\s*[:.]?$)re"));
+  return artwort;
+}
+
 bool verweisWort(std::string_view wort) {
   static const std::set<std::string, std::less<>> verweis = {
       "zur", "zu", "zum", "der", "die", "das", "den", "gemäß", "auf", "für", "aus", "laut", "lt.",
@@ -518,34 +523,29 @@ void leser::kopfdaten(int kopfgrenze) {
       }
     }
   }
-  // The kind's own word as the number's label: the head of a column in the
-  // reference row with the value under it ("Rechnung | Datum | Kunde" over
-  // "2024-117 | …"), or a cell with the value beside it ("Gutschrift |
-  // G-17"); a compound that ends in a kind's word ("Sammelrechnung") and the
-  // same in two languages ("Invoice / Rechnung") alike. The bare label of a
-  // number ("Nummer", "Nr.") in a row of captions only hints at it: a short
-  // count there is no number, and any label that names the invoice outweighs
-  // it.
-  static const RE2 artwort(mitBegriffen(R"re((?i)^\pL*(?:@Titel@)(?:\s*/\s*\pL+(?:\s\pL+)?)?\s*[:.]?$)re"));
+  // A row of captions over the header's values ("Rechnung | Datum | Kunde"
+  // over "2024-117 | 05.03.2024 | 4711"): the kind's own word heads the
+  // number's column, a compound of it ("Sammelrechnung") and the same in two
+  // languages ("Invoice / Rechnung") alike. The bare label of a number
+  // ("Nummer", "Nr.") there only hints at it: a short count is no number,
+  // and any label that names the invoice outweighs it. A caption row that
+  // wraps ("Nummer /" over "Number") goes on in the next line, whose words
+  // head nothing of their own.
   static const RE2 nurNummer(R"re((?i)^(?:nr|nummer|no)\.?(?:\s*/\s*\pL+\.?)?\s*:?$)re");
-  // A caption row that wraps ("Nummer /" over "Number") goes on in the
-  // next line: its words there label nothing of their own.
-  auto keineFortsetzung = [this](const zeile& z) {
-    const size_t i = static_cast<size_t>(&z - zeilen.data());
-    if (i == 0 || zeilen[i - 1].seite != z.seite || z.y - zeilen[i - 1].y > 1.5 * std::max(z.h, zeilen[i - 1].h)) {
-      return true;
+  auto beschriftungen = [this](const zeile& z) {
+    if (z.teile.size() < 2 || std::any_of(z.teile.begin(), z.teile.end(), [](const Teil& t) { return hatZiffer(t.Text); })) {
+      return false;
     }
-    return std::none_of(zeilen[i - 1].teile.begin(), zeilen[i - 1].teile.end(),
+    const size_t i = static_cast<size_t>(&z - zeilen.data());
+    const zeile* oben = i > 0 ? &zeilen[i - 1] : nullptr;
+    return !oben || oben->seite != z.seite || z.y - oben->y > 1.5 * std::max(z.h, oben->h) ||
+           std::none_of(oben->teile.begin(), oben->teile.end(),
                         [](const Teil& t) { return trimmen(t.Text).ends_with('/'); });
   };
-  if (auto f = labelWert(artwort, kopfgrenze, nummerHinterLabel, keineFortsetzung)) {
+  if (auto f = labelWert(artwortMuster(), kopfgrenze, nummerHinterLabel, beschriftungen)) {
     kopfSetzen("nummer", f->wert, mitLabel(RegelNummerArtwort, *f), f->z);
   }
-  auto beschriftungszeile = [&](const zeile& z) {
-    return keineFortsetzung(z) && z.teile.size() >= 2 &&
-           std::none_of(z.teile.begin(), z.teile.end(), [](const Teil& t) { return hatZiffer(t.Text); });
-  };
-  if (auto f = labelWert(nurNummer, kopfgrenze, nummerAkzeptieren, beschriftungszeile)) {
+  if (auto f = labelWert(nurNummer, kopfgrenze, nummerAkzeptieren, beschriftungen)) {
     kopfSetzen("nummer", f->wert, {.regel = RegelNummerArtwort, .labelRang = 2, .reparatur = f->reparatur}, f->z);
   }
   // Every reader proposes; a value is written only where none was before.

@@ -464,19 +464,21 @@ void leser::parteienAusFenster(int kopfgrenze) {
   // The text of the line's return-address part and its left edge.
   std::map<size_t, size_t> umbrochen;  // return addresses wrapped: the line their tail went to
   // A return address too long for the window goes on in the line under it:
-  // that line stands at its left edge, close under it, in its size and in
-  // smaller type than the window's first line below ("… · Hauptstr. 4 ·
-  // 12345" over "Musterstadt", "… · 60000 Frankfurt am" over "Main").
-  auto fortsetzung = [&](size_t i, const Teil& teil) -> std::optional<size_t> {
+  // that line stands at its left edge, close under it and in type no larger
+  // ("… · Hauptstr. 4 · 12345" over "Musterstadt"). Where the line above
+  // reads as a whole return address without it ("… · 60000 Frankfurt am"
+  // over "Main"), only its size tells it from the window's first line: it
+  // must be smaller than that.
+  auto fortsetzung = [&](size_t i, const Teil& teil, bool schonGanz) -> std::optional<size_t> {
     const zeile& z = zeilen[i];
     for (size_t j = i + 1; j + 1 < ende && j <= i + 3; ++j) {
       const zeile& u = zeilen[j];
       if (u.seite != z.seite || u.y - z.y > 1.6 * std::max(u.h, z.h)) return std::nullopt;
       if (std::abs(u.teile.front().X - teil.X) > 3) continue;
+      if (u.h > z.h || woerter(u.teile.front().Text).size() > 3) return std::nullopt;
       const auto darunter = std::find_if(zeilen.begin() + static_cast<std::ptrdiff_t>(j) + 1, zeilen.end(),
                                          [&](const zeile& w) { return std::abs(w.teile.front().X - teil.X) <= 3; });
-      if (u.h > z.h || woerter(u.teile.front().Text).size() > 3 || darunter == zeilen.end() ||
-          darunter->seite != u.seite || u.h >= 0.9 * darunter->h) {
+      if (schonGanz && (darunter == zeilen.end() || darunter->seite != u.seite || u.h >= 0.9 * darunter->h)) {
         return std::nullopt;
       }
       return j;
@@ -491,14 +493,15 @@ void leser::parteienAusFenster(int kopfgrenze) {
       const std::string text = z.ocr ? punkte(trimmen(teil.Text), true) : std::string(trimmen(teil.Text));
       // Its tail on the line under it ends it, whether the town was cut or
       // wrapped whole.
-      if (const auto j = k == 0 ? fortsetzung(i, teil) : std::nullopt; j && trennerZahl(text) >= 2) {
-        const std::string ganz = einfach(text + " " + zeilen[*j].teile.front().Text);
-        if (absenderzeile(ganz)) {
+      const bool allein = absenderzeile(text).has_value();
+      if (const auto j = k == 0 ? fortsetzung(i, teil, allein) : std::nullopt; j && trennerZahl(text) >= 2) {
+        const std::string zusammen = einfach(text + " " + zeilen[*j].teile.front().Text);
+        if (absenderzeile(zusammen)) {
           umbrochen[i] = *j;
-          return std::make_pair(ganz, teil.X);
+          return std::make_pair(zusammen, teil.X);
         }
       }
-      if (!absenderzeile(text)) continue;
+      if (!allein) continue;
       // OCR may set a compound's first part apart ("Haus-" | "und Grundbesitz…
       // GmbH · …"): the name begins with it.
       if (const auto w = woerter(text); z.ocr && k > 0 && !w.empty() && ergaenzungsstrichVor(w.front())) {

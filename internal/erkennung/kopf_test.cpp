@@ -941,6 +941,42 @@ TEST(Kopfdaten, WeitereKopfformen) {
   }
 }
 
+// A row of captions over the header's values: the kind's own word heads the
+// number's column, in two languages or as a compound alike; the bare
+// "Nummer" there only hints at it. The second line of a wrapped caption row
+// heads nothing, a lone title over the letter names no number, and "zu
+// unserer Rechnung" in a sentence names another invoice. Never "sicher" on
+// its own.
+TEST(Kopfdaten, NummerUnterDerArtImBeschriftungsraster) {
+  struct Fall {
+    std::string_view name;
+    Rohdaten modell;
+    std::string nummer;
+  };
+  const Fall faelle[] = {
+      {"Art als Spaltenkopf", textseite({"Gutschrift | Datum | Kunde", "G-2211/7 | 04.02.2025 | 5512"}), "G-2211/7"},
+      {"zwei Sprachen", textseite({"Facture / Rechnung | Tag | Konto", "HX-40917 | 2025-02-04 | 7781"}), "HX-40917"},
+      {"Zusammensetzung", textseite({"Sammelrechnung | Datum", "SR 2025/14 | 04.02.2025"}), "SR 2025/14"},
+      {"bloße Nummer", textseite({"Nummer / No. | Tag", "55190342 | 2025-02-04"}), "55190342"},
+      {"Rechnungsnummer wiegt mehr", textseite({"Nummer | Datum", "55190342 | 2025-02-04", "Rechnungs-Nr.: R-77"}),
+       "R-77"},
+      {"umbrochene Beschriftung",
+       textseite({"Beleg- / | Tag / | Bezug /", "Nummer | Day | Invoice", "55190342 | 2025-02-04 | 55100017"}),
+       ""},
+      {"Titel über dem Brief", textseite({"Rechnung", "Hallo zusammen, anbei die Aufstellung."}), ""},
+      {"Anzahl unter Nr.", textseite({"Nr. | Arbeit", "3 | Wartung"}), ""},
+      {"Verweis im Satz", textseite({"Berichtigte Rechnung", "zu unserer Rechnung Nr. 7741/03 vom 02.01.2025:"}), ""},
+  };
+  for (const auto& f : faelle) {
+    leser l = test::leserAus(f.modell);
+    l.kopfdaten(static_cast<int>(l.zeilen.size()));
+    EXPECT_EQ(l.daten.nummer, f.nummer) << f.name;
+    if (!f.nummer.empty()) {
+      EXPECT_FALSE(istSicher(l.felder.at("nummer"))) << f.name;
+    }
+  }
+}
+
 // The invoice's number printed without a label of its own: on the line right
 // under the title, alone or with the date behind it. A place names it and no
 // second check confirms it: never "sicher" on its own.

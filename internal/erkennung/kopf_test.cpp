@@ -730,10 +730,12 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
       {textseite({"Auftrags-Nr. 5531"}), "5531", ""},
       {textseite({"Ticketnummer: 123456789"}), "123456789", ""},
       {textseite({"Auftrag: A-4711", "Rechnungsnummer: R-17"}), "R-17", ""},
-      // A fee or contribution notice's reference, printed in groups; an invoice number beside it wins.
+      // A fee or contribution notice's reference, printed in groups, or a policy's addendum; an invoice number
+      // beside it wins.
       {textseite({"Kassenzeichen: 4.2210.003417.5"}), "4.2210.003417.5", ""},
       {textseite({"Aktenzeichen | 31-07/2025"}), "31-07/2025", ""},
       {textseite({"Bescheid-Nr. 204 5581 0173"}), "204 5581 0173", ""},
+      {textseite({"Nachtrag Nr. NT-5520", "Versicherungsschein | VS 1189"}), "NT-5520", ""},
       {textseite({"Kassenzeichen: 4.2210.003417.5", "Rechnungs-Nr. 2025-118"}), "2025-118", ""},
       {textseite({"Auftraggeber: Muster 12"}), "", ""},
       {textseite({"Bestellnummer: 4711"}), "", ""},

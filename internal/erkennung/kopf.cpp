@@ -35,12 +35,7 @@ constexpr std::string_view RegelBezugImText = "bezug.im_text";
 
 std::string waehrungDerBetraege(const std::vector<zeile>& zeilen, const zeile* ausser);
 
-
 constexpr size_t TitelLaenge = 45;  // a longer part is a sentence, not a title
-
-
-
-
 
 // A part that is the label of the invoice's number alone and names the
 // invoice ("Rechnungsnummer", "Rechnungs-Nr.", "Faktura-Nr."), not a label

@@ -20,7 +20,6 @@ namespace zelto::erkennung {
 
 using namespace anschrift;
 
-
 namespace {
 
 // A party written into the record with the statuses of its name and address.
@@ -75,7 +74,6 @@ std::optional<std::string> leser::labelVorhanden(const zeile& z) const {
   }
   return std::nullopt;
 }
-
 
 // Every reader of the parties proposes what it read, in the order of its
 // evidence: labelled columns, the window with the return address over it,

@@ -443,7 +443,6 @@ void leser::datumMitSchraegstrichen() {
   });
 }
 
-
 namespace {
 
 // The number alone at the end of OCR line i, its own label alone on the next

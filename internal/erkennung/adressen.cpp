@@ -19,7 +19,6 @@ namespace zelto::erkennung {
 
 namespace anschrift {
 
-
 // A seller guessed from the letterhead: its place names it, its role stays a guess.
 Nachweis ausBriefkopf(std::string_view regel) {
   return {.regel = regel, .ort = Ort::Briefkopf, .zweifel = Zweifel::Rolle, .erlaeuterung = "Aus dem Briefkopf übernommen – bitte prüfen."};
@@ -589,8 +588,6 @@ bool berufszeile(std::string_view t) {
   return beruf;
 }
 
-
-
 bool kleinerBuchstabeAm(std::string_view s, size_t i) {
   const auto c = static_cast<unsigned char>(s[i]);
   if (c >= 'a' && c <= 'z') return true;
@@ -599,11 +596,9 @@ bool kleinerBuchstabeAm(std::string_view s, size_t i) {
          (s[i + 1] == '\xA4' || s[i + 1] == '\xB6' || s[i + 1] == '\xBC' || s[i + 1] == '\x9F');
 }
 
-
 }  // namespace anschrift
 
 using namespace anschrift;
-
 
 std::optional<std::string> absenderOrt(std::string_view text, bool ocr) {
   const std::string t = ocr ? punkte(trimmen(text), true) : std::string(trimmen(text));
@@ -770,7 +765,6 @@ rechnung::Beteiligter adresseLesen(const std::vector<std::string>& zeilen) {
   }
   return b;
 }
-
 
 // Some PDFs set a gap after the letter "r" where the font kerns ("Liefer ant
 // GmbH", "Kunden AG Fr ankreich", "Ver käufer"), and the text layer then

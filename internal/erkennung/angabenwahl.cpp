@@ -30,7 +30,6 @@ constexpr std::string_view Kaeufer = "kaeufer";
 constexpr std::string_view RegelKaeuferVermutet = "kennung.kaeufer";
 constexpr std::string_view RegelKennungen = "kennung.mehrere";
 constexpr std::string_view RegelKonten = "zahlung.mehrere-konten";
-constexpr std::string_view RegelKontakte = "kontakt.mehrere";
 constexpr std::string_view RegelAusstellerKaeufer = "kennung.aussteller_kaeufer";
 constexpr std::string_view HinweisKaeufer = "Kennung beim Käufer vermutet – bitte prüfen.";
 constexpr std::string_view HinweisKennungen = "Mehrere Kennungen gefunden – Zuordnung bitte prüfen.";
@@ -330,7 +329,6 @@ void kontaktWaehlen(leser& l, std::string_view art, std::string rechnung::Beteil
                                                [&](const wert& x) { return x.erster->wert == w.erster->wert; });
   }
   if (liste.size() > 1) {
-    n.regel = RegelKontakte;
     n.zweifel = Zweifel::Mehrdeutig;
     n.erlaeuterung = std::string(mehrere);
   }

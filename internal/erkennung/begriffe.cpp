@@ -311,7 +311,7 @@ std::vector<Eintrag> labelwoerter() {
       // contribution notice's reference (pattern fragments).
       {Begriff::Ersatznummerlabel, "Ersatznummerlabel", Stelle::ImText,
        {"auftrag(?:s-?\\s?(?:nr|nummer)|-?\\s?(?:nr|nummer)|snummer)?\\b\\.?", "vorgangsnummer",
-        "kassenzeichen", "aktenzeichen", "bescheid-?\\s?(?:nr|nummer)\\.?",
+        "kassenzeichen", "aktenzeichen", "bescheid-?\\s?(?:nr|nummer)\\.?", "nachtrags?-?\\s?(?:nr|nummer)\\.?",
         {"ticket-?\\s?(?:nr|nummer|no)\\.?", S::En}, "ticketnummer", "fahrschein-?\\s?(?:nr|nummer)\\.?",
         "kassenbon-?\\s?(?:nr|nummer)?\\.?", {"booking\\s+(?:no|number|reference)\\.?", S::En}, "buchungsnummer"}},
       {Begriff::LabelSteuernummer, "LabelSteuernummer", Stelle::Zelle,  // a tax number

@@ -23,7 +23,6 @@ namespace zelto::erkennung {
 
 namespace anschrift {
 
-
 // A seller named by its trade alone, as a return address over the window
 // prints it ("Schornsteinfegerbetrieb · Lindenweg 4 · …"): the letterhead
 // sets that trade on a line of its own (or first on its line) and the firm's
@@ -238,7 +237,6 @@ using namespace anschrift;
 
 namespace {
 
-
 // The fields of a part strung together with separators between blanks
 // ("Muster GmbH · Geschäftsführer …", "… GmbH | Amtsgericht …"); on a scan
 // also with the dash or colon OCR reads for the middle dot.
@@ -305,7 +303,6 @@ std::vector<std::string> zellenDerZeile(const zeile& z) {
 }
 
 }  // namespace
-
 
 // A seller named by a brand ("Lichtwerk Fotografie") whose page names the
 // company with its legal form elsewhere, mostly in the footer ("Lichtwerk

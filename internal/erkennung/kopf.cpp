@@ -22,6 +22,7 @@ constexpr std::string_view RegelArtTitel = "art.titel";
 constexpr std::string_view RegelArtAnnahme = "art.annahme";
 constexpr std::string_view RegelNummerLabel = "nummer.label";
 constexpr std::string_view RegelNummerErsatz = "nummer.ersatz";
+constexpr std::string_view RegelNummerArtwort = "nummer.artwort";
 constexpr std::string_view RegelDatumLabel = "datum.label";
 constexpr std::string_view RegelDatumNachNummer = "datum.nach_nummer";
 constexpr std::string_view RegelDatumStempel = "datum.stempel";
@@ -34,12 +35,7 @@ constexpr std::string_view RegelBezugImText = "bezug.im_text";
 
 std::string waehrungDerBetraege(const std::vector<zeile>& zeilen, const zeile* ausser);
 
-
 constexpr size_t TitelLaenge = 45;  // a longer part is a sentence, not a title
-
-
-
-
 
 // A part that is the label of the invoice's number alone and names the
 // invoice ("Rechnungsnummer", "Rechnungs-Nr.", "Faktura-Nr."), not a label
@@ -316,6 +312,11 @@ bool stempelzeile(const std::vector<zeile>& zeilen, const zeile& z) {
 // A word before a title that points to another invoice ("zur Rechnung Nr. …",
 // "gemäß Rechnung …") or to the buyer's ("Ihre Rechnung …"), or an article
 // or preposition that makes the title part of a sentence.
+const RE2& artwortMuster() {
+  static const RE2 artwort(mitBegriffen(R"re((?i)^\pL*(?:@Titel@)(?:\s*/\s*\pL+(?:\s\pL+)?)?\s*[:.]?$)re"));
+  return artwort;
+}
+
 bool verweisWort(std::string_view wort) {
   static const std::set<std::string, std::less<>> verweis = {
       "zur", "zu", "zum", "der", "die", "das", "den", "gemäß", "auf", "für", "aus", "laut", "lt.",
@@ -516,6 +517,31 @@ void leser::kopfdaten(int kopfgrenze) {
         }
       }
     }
+  }
+  // A row of captions over the header's values ("Rechnung | Datum | Kunde"
+  // over "2024-117 | 05.03.2024 | 4711"): the kind's own word heads the
+  // number's column, a compound of it ("Sammelrechnung") and the same in two
+  // languages ("Invoice / Rechnung") alike. The bare label of a number
+  // ("Nummer", "Nr.") there only hints at it: a short count is no number,
+  // and any label that names the invoice outweighs it. A caption row that
+  // wraps ("Nummer /" over "Number") goes on in the next line, whose words
+  // head nothing of their own.
+  static const RE2 nurNummer(R"re((?i)^(?:nr|nummer|no)\.?(?:\s*/\s*\pL+\.?)?\s*:?$)re");
+  auto beschriftungen = [this](const zeile& z) {
+    if (z.teile.size() < 2 || std::any_of(z.teile.begin(), z.teile.end(), [](const Teil& t) { return hatZiffer(t.Text); })) {
+      return false;
+    }
+    const size_t i = static_cast<size_t>(&z - zeilen.data());
+    const zeile* oben = i > 0 ? &zeilen[i - 1] : nullptr;
+    return !oben || oben->seite != z.seite || z.y - oben->y > 1.5 * std::max(z.h, oben->h) ||
+           std::none_of(oben->teile.begin(), oben->teile.end(),
+                        [](const Teil& t) { return trimmen(t.Text).ends_with('/'); });
+  };
+  if (auto f = labelWert(artwortMuster(), kopfgrenze, nummerHinterLabel, beschriftungen)) {
+    kopfSetzen("nummer", f->wert, mitLabel(RegelNummerArtwort, *f), f->z);
+  }
+  if (auto f = labelWert(nurNummer, kopfgrenze, nummerAkzeptieren, beschriftungen)) {
+    kopfSetzen("nummer", f->wert, {.regel = RegelNummerArtwort, .labelRang = 2, .reparatur = f->reparatur}, f->z);
   }
   // Every reader proposes; a value is written only where none was before.
   nummerUnterTitel(kopfgrenze);

@@ -32,6 +32,10 @@ void gesperrtLesen(std::vector<zeile>& zeilen);
 std::string ohneUebersetzung(std::string_view text);
 // A date that a print or till stamp carries is no letter date.
 bool stempelzeile(const std::vector<zeile>& zeilen, const zeile& z);
+// A cell that is a kind's word alone: a title ("Rechnung"), a compound that
+// ends in one ("Sammelrechnung"), the same in two languages ("Invoice /
+// Rechnung").
+const RE2& artwortMuster();
 // A word before a title that points to another invoice or makes the title
 // part of a sentence.
 bool verweisWort(std::string_view wort);

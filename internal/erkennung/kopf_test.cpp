@@ -730,10 +730,12 @@ TEST(Kopfdaten, NummerUndDatumAusDerTitelzeile) {
       {textseite({"Auftrags-Nr. 5531"}), "5531", ""},
       {textseite({"Ticketnummer: 123456789"}), "123456789", ""},
       {textseite({"Auftrag: A-4711", "Rechnungsnummer: R-17"}), "R-17", ""},
-      // A fee or contribution notice's reference, printed in groups; an invoice number beside it wins.
+      // A fee or contribution notice's reference, printed in groups, or a policy's addendum; an invoice number
+      // beside it wins.
       {textseite({"Kassenzeichen: 4.2210.003417.5"}), "4.2210.003417.5", ""},
       {textseite({"Aktenzeichen | 31-07/2025"}), "31-07/2025", ""},
       {textseite({"Bescheid-Nr. 204 5581 0173"}), "204 5581 0173", ""},
+      {textseite({"Nachtrag Nr. NT-5520", "Versicherungsschein | VS 1189"}), "NT-5520", ""},
       {textseite({"Kassenzeichen: 4.2210.003417.5", "Rechnungs-Nr. 2025-118"}), "2025-118", ""},
       {textseite({"Auftraggeber: Muster 12"}), "", ""},
       {textseite({"Bestellnummer: 4711"}), "", ""},
@@ -938,6 +940,42 @@ TEST(Kopfdaten, WeitereKopfformen) {
     EXPECT_EQ(l.daten.nummer, f.nummer) << f.name;
     EXPECT_EQ(l.daten.datum, f.datum) << f.name;
     EXPECT_EQ(l.daten.kundennummer, f.kundennummer) << f.name;
+  }
+}
+
+// A row of captions over the header's values: the kind's own word heads the
+// number's column, in two languages or as a compound alike; the bare
+// "Nummer" there only hints at it. The second line of a wrapped caption row
+// heads nothing, a lone title over the letter names no number, and "zu
+// unserer Rechnung" in a sentence names another invoice. Never "sicher" on
+// its own.
+TEST(Kopfdaten, NummerUnterDerArtImBeschriftungsraster) {
+  struct Fall {
+    std::string_view name;
+    Rohdaten modell;
+    std::string nummer;
+  };
+  const Fall faelle[] = {
+      {"Art als Spaltenkopf", textseite({"Gutschrift | Datum | Kunde", "G-2211/7 | 04.02.2025 | 5512"}), "G-2211/7"},
+      {"zwei Sprachen", textseite({"Facture / Rechnung | Tag | Konto", "HX-40917 | 2025-02-04 | 7781"}), "HX-40917"},
+      {"Zusammensetzung", textseite({"Sammelrechnung | Datum", "SR 2025/14 | 04.02.2025"}), "SR 2025/14"},
+      {"bloße Nummer", textseite({"Nummer / No. | Tag", "55190342 | 2025-02-04"}), "55190342"},
+      {"Rechnungsnummer wiegt mehr", textseite({"Nummer | Datum", "55190342 | 2025-02-04", "Rechnungs-Nr.: R-77"}),
+       "R-77"},
+      {"umbrochene Beschriftung",
+       textseite({"Beleg- / | Tag / | Bezug /", "Nummer | Day | Invoice", "55190342 | 2025-02-04 | 55100017"}),
+       ""},
+      {"Titel über dem Brief", textseite({"Rechnung", "Hallo zusammen, anbei die Aufstellung."}), ""},
+      {"Anzahl unter Nr.", textseite({"Nr. | Arbeit", "3 | Wartung"}), ""},
+      {"Verweis im Satz", textseite({"Berichtigte Rechnung", "zu unserer Rechnung Nr. 7741/03 vom 02.01.2025:"}), ""},
+  };
+  for (const auto& f : faelle) {
+    leser l = test::leserAus(f.modell);
+    l.kopfdaten(static_cast<int>(l.zeilen.size()));
+    EXPECT_EQ(l.daten.nummer, f.nummer) << f.name;
+    if (!f.nummer.empty()) {
+      EXPECT_FALSE(istSicher(l.felder.at("nummer"))) << f.name;
+    }
   }
 }
 

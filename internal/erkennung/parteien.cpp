@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <deque>
 #include <functional>
 #include <set>
@@ -18,7 +19,6 @@
 namespace zelto::erkennung {
 
 using namespace anschrift;
-
 
 namespace {
 
@@ -74,7 +74,6 @@ std::optional<std::string> leser::labelVorhanden(const zeile& z) const {
   }
   return std::nullopt;
 }
-
 
 // Every reader of the parties proposes what it read, in the order of its
 // evidence: labelled columns, the window with the return address over it,
@@ -461,14 +460,46 @@ void leser::parteienAusFenster(int kopfgrenze) {
   };
 
   // The text of the line's return-address part and its left edge.
-  std::set<size_t> umbrochen;  // return addresses wrapped onto the line after them
+  std::map<size_t, size_t> umbrochen;  // return addresses wrapped: the line their tail went to
+  // A return address too long for the window goes on in the line under it:
+  // that line stands at its left edge, close under it and in type no larger
+  // ("… · Hauptstr. 4 · 12345" over "Musterstadt"). Where the line above
+  // reads as a whole return address without it ("… · 60000 Frankfurt am"
+  // over "Main"), only its size tells it from the window's first line: it
+  // must be smaller than that.
+  auto fortsetzung = [&](size_t i, const Teil& teil, bool schonGanz) -> std::optional<size_t> {
+    const zeile& z = zeilen[i];
+    for (size_t j = i + 1; j + 1 < ende && j <= i + 3; ++j) {
+      const zeile& u = zeilen[j];
+      if (u.seite != z.seite || u.y - z.y > 1.6 * std::max(u.h, z.h)) return std::nullopt;
+      if (std::abs(u.teile.front().X - teil.X) > 3) continue;
+      if (u.h > z.h || woerter(u.teile.front().Text).size() > 3) return std::nullopt;
+      const auto darunter = std::find_if(zeilen.begin() + static_cast<std::ptrdiff_t>(j) + 1, zeilen.end(),
+                                         [&](const zeile& w) { return std::abs(w.teile.front().X - teil.X) <= 3; });
+      if (schonGanz && (darunter == zeilen.end() || darunter->seite != u.seite || u.h >= 0.9 * darunter->h)) {
+        return std::nullopt;
+      }
+      return j;
+    }
+    return std::nullopt;
+  };
   auto absenderIn = [&](size_t i) -> std::optional<std::pair<std::string, double>> {
     const zeile& z = zeilen[i];
     if (!oben(z)) return std::nullopt;
     for (size_t k = 0; k < z.teile.size(); ++k) {
       const Teil& teil = z.teile[k];
       const std::string text = z.ocr ? punkte(trimmen(teil.Text), true) : std::string(trimmen(teil.Text));
-      if (!absenderzeile(text)) continue;
+      // Its tail on the line under it ends it, whether the town was cut or
+      // wrapped whole.
+      const bool allein = absenderzeile(text).has_value();
+      if (const auto j = k == 0 ? fortsetzung(i, teil, allein) : std::nullopt; j && trennerZahl(text) >= 2) {
+        const std::string zusammen = einfach(text + " " + zeilen[*j].teile.front().Text);
+        if (absenderzeile(zusammen)) {
+          umbrochen[i] = *j;
+          return std::make_pair(zusammen, teil.X);
+        }
+      }
+      if (!allein) continue;
       // OCR may set a compound's first part apart ("Haus-" | "und Grundbesitz…
       // GmbH · …"): the name begins with it.
       if (const auto w = woerter(text); z.ocr && k > 0 && !w.empty() && ergaenzungsstrichVor(w.front())) {
@@ -479,18 +510,6 @@ void leser::parteienAusFenster(int kopfgrenze) {
         }
       }
       return std::make_pair(text, teil.X);
-    }
-    // The return address wrapped before its town ("… · Hauptstr. 4 · 12345" over
-    // "Musterstadt"): the next line, close under it at the same left edge, ends it.
-    if (i + 1 < zeilen.size() && z.teile.size() == 1) {
-      const zeile& u = zeilen[i + 1];
-      const std::string ganz = einfach(std::string(trimmen(z.teile.front().Text)) + " " + u.text);
-      if (u.seite == z.seite && u.teile.size() == 1 && u.y - z.y <= 1.6 * std::max(u.h, z.h) &&
-          std::abs(u.teile.front().X - z.teile.front().X) <= 3 && !hatZiffer(u.text) && woerter(u.text).size() <= 3 &&
-          trennerZahl(z.text) >= 2 && absenderzeile(ganz)) {
-        umbrochen.insert(i);
-        return std::make_pair(ganz, z.teile.front().X);
-      }
     }
     return std::nullopt;
   };
@@ -506,13 +525,16 @@ void leser::parteienAusFenster(int kopfgrenze) {
       const zeile& u = zeilen[j];
       if (u.seite != zeilen[i].seite || u.y - zeilen[i].y > 0.2 * std::max(u.hoehe, 1.0)) break;
       auto spaeter = absenderIn(j);
+      // A line with other parts beside it is as high as the highest; the
+      // tail of a wrapped one shows its own size.
+      const double h = umbrochen.contains(j) ? zeilen[umbrochen[j]].h : u.h;
       if (spaeter && (u.breite <= 0 || spaeter->second < 0.45 * u.breite) &&
-          spaeter->first.find(':') == std::string::npos && u.h <= 1.05 * zeilen[i].h) {
+          spaeter->first.find(':') == std::string::npos && h <= 1.05 * zeilen[i].h) {
         gefunden = spaeter;
         i = j;
       }
     }
-    lesen(umbrochen.contains(i) ? i + 1 : i, *absenderzeile(gefunden->first), gefunden->second, -1);
+    lesen(umbrochen.contains(i) ? umbrochen[i] : i, *absenderzeile(gefunden->first), gefunden->second, -1);
     return;
   }
   // A return address whose pieces and separators stand apart in the line:

@@ -96,6 +96,55 @@ TEST(Parteien, AbsenderzeileUndAnschrift) {
   EXPECT_EQ(umbruch.daten.verkaeufer, partei("Muster GmbH & Co. KG", "Hauptstr. 1", "12345", "Musterstadt", "DE"));
   EXPECT_EQ(umbruch.daten.kaeufer, partei("Beispiel AG", "Ring 3", "54321", "Beispielstadt", "DE"));
 
+  // A return address too long for the window goes on in a line of its own
+  // small size: that line ends the seller's town, never opens the buyer's
+  // name. The window's first line in the return address's size is the
+  // buyer's, whatever stands beside the return address.
+  auto hoehen = [](std::vector<std::tuple<double, double, std::vector<T>>> zeilen) {
+    Json liste = Json::array();
+    for (const auto& [y, h, teile] : zeilen) {
+      Json t = Json::array();
+      for (const T& teil : teile) {
+        t.push_back({{"x", teil.x}, {"b", 5.0 * static_cast<double>(teil.text.size())}, {"text", teil.text}});
+      }
+      liste.push_back({{"y", y}, {"h", h}, {"teile", t}});
+    }
+    return test::modell(
+        Json({{"seiten", {{{"nr", 1}, {"breite", 595.3}, {"hoehe", 841.9}, {"quelle", "text"}, {"zeilen", liste}}}}})
+            .dump());
+  };
+  const std::vector<std::tuple<double, double, std::vector<T>>> fensterZeilen = {
+      {177, 9, {{57, "Beispiel AG"}}}, {189, 9, {{57, "Ring 3"}}}, {201, 9, {{57, "54321 Beispielstadt"}}}};
+  auto mit = [&](std::vector<std::tuple<double, double, std::vector<T>>> oben) {
+    oben.insert(oben.end(), fensterZeilen.begin(), fensterZeilen.end());
+    return oben;
+  };
+  const struct {
+    std::string_view name;
+    Rohdaten modell;
+    std::string ort;
+  } umbrueche[] = {
+      {"Ort abgeschnitten",
+       hoehen(mit({{150, 6, {{57, "Muster Handel GmbH · Hafenweg 9 · 60000 Frankfurt am"}}}, {159, 6, {{57, "Main"}}}})),
+       "Frankfurt am Main"},
+      {"Kopfblock daneben",
+       hoehen(mit({{150, 9, {{57, "Muster Handel GmbH · Hafenweg 9 · 12345"}, {360, "Rechnungs-Nr."}, {450, "R-1"}}},
+                  {159, 6, {{57, "Musterstadt"}}},
+                  {164, 9, {{360, "Datum"}, {450, "05.03.2024"}}}})),
+       "Musterstadt"},
+  };
+  for (const auto& f : umbrueche) {
+    leser u = parteienAus(f.modell);
+    EXPECT_EQ(u.daten.verkaeufer.ort, f.ort) << f.name;
+    EXPECT_EQ(u.daten.kaeufer, partei("Beispiel AG", "Ring 3", "54321", "Beispielstadt", "DE")) << f.name;
+  }
+  leser gleich = parteienAus(hoehen({{150, 6, {{57, "Muster GmbH · Hauptstr. 1 · 12345 Musterstadt"}}},
+                                    {159, 6, {{57, "Beispiel AG"}}},
+                                    {168, 6, {{57, "Ring 3"}}},
+                                    {177, 6, {{57, "54321 Beispielstadt"}}}}));
+  EXPECT_EQ(gleich.daten.verkaeufer.ort, "Musterstadt");
+  EXPECT_EQ(gleich.daten.kaeufer.name, "Beispiel AG");
+
   // On a scanned page with confidence 75 the same parties are uncertain.
   leser ocr = parteienAus(layout(seite, 75));
   EXPECT_EQ(ocr.daten.verkaeufer.name, "Muster GmbH");

@@ -175,8 +175,7 @@ void leser::titelzeileLesen(int kopfgrenze) {
       size_t ab = 0;
       for (size_t k = 1; k < z.teile.size() && z.breite > 0; ++k) {
         const Teil& links = z.teile[k - 1];
-        if (z.teile[k].X - (links.X + links.B) > 0.15 * z.breite &&
-            suchen(muster().titelAllein, trimmen(z.teile[k].Text))) {
+        if (z.teile[k].X - (links.X + links.B) > 0.15 * z.breite && passt(artwortMuster(), trimmen(z.teile[k].Text))) {
           ab = k;
           break;
         }
@@ -188,7 +187,7 @@ void leser::titelzeileLesen(int kopfgrenze) {
         }
         return true;
       };
-      if (daten.nummer.empty() && paare() && suchen(muster().titelAllein, trimmen(z.teile[ab].Text)) &&
+      if (daten.nummer.empty() && paare() && passt(artwortMuster(), trimmen(z.teile[ab].Text)) &&
           woerter(z.teile[ab + 1].Text).size() == 1 &&
           (z.breite <= 0 || z.teile[ab + 1].X - z.teile[ab].X <= 0.5 * z.breite)) {
         if (auto nummer = nummerAkzeptieren(z.teile[ab + 1].Text)) {
@@ -444,7 +443,6 @@ void leser::datumMitSchraegstrichen() {
   });
 }
 
-
 namespace {
 
 // The number alone at the end of OCR line i, its own label alone on the next
@@ -562,6 +560,11 @@ void leser::nummerImSatz(int kopfgrenze) {
     if (!t) continue;
     if (t->hat(1) && ((verweisWort(t->gruppe(1)) && !eigene.contains(klein(t->gruppe(1)))) ||
                       passt(tabellenMuster().abzug, t->gruppe(1)))) {
+      continue;
+    }
+    // "zu unserer Rechnung Nr. …": the word before the pronoun points away too.
+    if (const auto davor = woerter(std::string_view(text).substr(0, t->anfang));
+        t->hat(1) && !davor.empty() && verweisWort(davor.back())) {
       continue;
     }
     const std::string titel = klein(t->gruppe(2));

@@ -3,7 +3,7 @@
 // when one fails; and how far their start is, for the page waiting for one.
 // The engine and its German model come from the vendor folder.
 import { fehlerMit } from './lesen-fehler.js';
-import { vendor } from './lesen-pdf.js';
+import { freigeben, leinwand, vendor } from './lesen-pdf.js';
 
 const TEXT_OCR_START = 'Die Texterkennung konnte nicht gestartet werden.';
 /** The error text of an engine that failed while reading. */
@@ -102,24 +102,87 @@ export async function ocrHolen() {
  * page's).
  */
 export function ocrVorstarten(anzahl) {
-  while (ocrPool.laufend.size + ocrPool.startend < Math.min(anzahl, ocrMotorenGrenze())) {
-    ocrPool.startend++;
-    ocrPool.vorab++;
-    ocrStarten().then(
-      (motor) => {
-        ocrPool.startend--;
-        ocrPool.vorab--;
-        ocrPool.laufend.add(motor);
-        ocrZurueck(motor);
-      },
-      () => {
-        ocrPool.startend--;
-        ocrPool.vorab--;
-        const w = ocrPool.wartend.shift();
-        if (w) ocrHolen().then(w.resolve, w.reject);
-      },
-    );
+  while (ocrPool.laufend.size + ocrPool.startend < Math.min(anzahl, ocrMotorenGrenze())) vorabStarten(ocrStarten);
+}
+
+// One engine started ahead by `starten`, counted as starting until it is
+// handed on; see `ocrVorstarten`.
+function vorabStarten(starten) {
+  ocrPool.startend++;
+  ocrPool.vorab++;
+  starten().then(
+    (motor) => {
+      ocrPool.startend--;
+      ocrPool.vorab--;
+      ocrPool.laufend.add(motor);
+      ocrZurueck(motor);
+    },
+    () => {
+      ocrPool.startend--;
+      ocrPool.vorab--;
+      const w = ocrPool.wartend.shift();
+      if (w) ocrHolen().then(w.resolve, w.reject);
+    },
+  );
+}
+
+// A few lines of print as invoices have them, drawn here: nothing of a page
+// read is in it.
+const PROBEZEILEN = ['Rechnung Nr. 2026-0815 vom 12.03.2026', 'Menge 3 Stück à 41,15 EUR  Summe 123,45 EUR', 'Umsatzsteuer 19 % 23,46 EUR  Zahlbar bis 26.03.2026'];
+
+function probebild() {
+  const c = leinwand(1100, 60 + PROBEZEILEN.length * 56);
+  const ctx = c.getContext('2d');
+  ctx.fillStyle = '#ffffff';
+  ctx.fillRect(0, 0, c.width, c.height);
+  ctx.fillStyle = '#000000';
+  ctx.font = '34px sans-serif';
+  PROBEZEILEN.forEach((z, i) => ctx.fillText(z, 30, 70 + i * 56));
+  return new Promise((fertig) => c.toBlob(fertig, 'image/png')).finally(() => freigeben(c));
+}
+
+// An engine's first page costs it far more than the next ones: the browser
+// runs the engine's code slowly until it has compiled the parts that run hot
+// (WebKit twice the time of a later page, and its compiler threads take
+// their share of the cores meanwhile). An engine made ready reads a small
+// picture of its own (see `probebild`) again and again, up to
+// OCR_PROBE_LESUNGEN times or OCR_PROBE_MS, so that the first page of a scan
+// finds that code compiled; the compiled code is the engine's core's, shared
+// by every engine of the page. A page that comes meanwhile ends it after the
+// picture being read.
+const OCR_PROBE_LESUNGEN = 10;
+const OCR_PROBE_MS = 8000;
+
+async function bereitStarten() {
+  const motor = await ocrStarten();
+  // A page waiting for it sees its start done.
+  ocrPool.starts.set(motor, 1);
+  try {
+    const bild = await probebild();
+    const ende = performance.now() + OCR_PROBE_MS;
+    for (let i = 0; bild && i < OCR_PROBE_LESUNGEN && !ocrPool.wartend.length && performance.now() < ende; i++) {
+      await motor.erkennen(bild, 300, null);
+    }
+  } catch {
+    // Only time is lost: the engine that failed is not trusted with a page.
+    await motor.beenden();
+    return ocrStarten();
+  } finally {
+    ocrPool.starts.delete(motor);
   }
+  return motor;
+}
+
+/**
+ * Makes one engine ready before a scan comes (see `bereitStarten`), unless
+ * one runs or is starting: while the import page waits for the next file.
+ * It goes into the pool and stays there, as every engine of the page does;
+ * what it keeps is the engine's code and its German model, nothing of a
+ * page. A start that fails leaves the first page to start its own.
+ */
+export function ocrBereitstellen() {
+  if (ocrPool.laufend.size + ocrPool.startend > 0 || typeof globalThis.document === 'undefined') return;
+  vorabStarten(bereitStarten);
 }
 
 // The engine is free again: the longest waiting page takes it.

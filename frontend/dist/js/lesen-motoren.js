@@ -28,29 +28,7 @@ export function ocrMotorenGrenze() {
 // every engine busy, and the limit reached, waits for the first one freed. A
 // start that failed, and an engine that failed while reading, are replaced
 // on the next use. `vorab` counts the starts ahead, each for a waiting page.
-// `lesungen` counts the readings running (see `ocrLesungBeginnt`); `wecker`
-// are woken when that count or the waiting pages change.
-const ocrPool = { laufend: new Set(), frei: [], startend: 0, vorab: 0, wartend: [], starts: new Map(), hoerer: new Set(), lesungen: 0, wecker: [] };
-
-function wecken() {
-  for (const w of ocrPool.wecker.splice(0)) w();
-}
-
-/**
- * A reading begins (see `einlesen`): the engine made ready (see
- * `ocrBereitstellen`) pauses between its pictures until no reading runs.
- * Gives the function that ends it (once).
- */
-export function ocrLesungBeginnt() {
-  ocrPool.lesungen++;
-  let offen = true;
-  return () => {
-    if (!offen) return;
-    offen = false;
-    ocrPool.lesungen--;
-    wecken();
-  };
-}
+const ocrPool = { laufend: new Set(), frei: [], startend: 0, vorab: 0, wartend: [], starts: new Map(), hoerer: new Set() };
 
 // The steps of an engine's start in the order the engine reports them, each
 // with its own progress from 0 to 1.
@@ -112,9 +90,7 @@ export async function ocrHolen() {
     ocrPool.laufend.add(motor);
     return motor;
   }
-  const warten = new Promise((resolve, reject) => ocrPool.wartend.push({ resolve, reject }));
-  wecken();
-  return warten;
+  return new Promise((resolve, reject) => ocrPool.wartend.push({ resolve, reject }));
 }
 
 /**
@@ -170,13 +146,12 @@ function probebild() {
 // (WebKit twice the time of a later page, and its compiler threads take
 // their share of the cores meanwhile). An engine made ready reads a small
 // picture of its own (see `probebild`) again and again, up to
-// OCR_PROBE_LESUNGEN times or OCR_PROBE_MS of reading, so that the first page
-// of a scan finds that code compiled; the compiled code is the engine's
-// core's, shared by every engine of the page. It reads only while no
-// document is read (a text import is not slowed by it); a page that asks for
-// an engine ends it after the picture being read.
-const OCR_PROBE_LESUNGEN = 15;
-const OCR_PROBE_MS = 10000;
+// OCR_PROBE_LESUNGEN times or OCR_PROBE_MS, so that the first page of a scan
+// finds that code compiled; the compiled code is the engine's core's, shared
+// by every engine of the page. A page that comes meanwhile ends it after the
+// picture being read.
+const OCR_PROBE_LESUNGEN = 10;
+const OCR_PROBE_MS = 8000;
 
 async function bereitStarten() {
   const motor = await ocrStarten();
@@ -184,13 +159,9 @@ async function bereitStarten() {
   ocrPool.starts.set(motor, 1);
   try {
     const bild = await probebild();
-    let gelesen = 0;
-    for (let i = 0; bild && i < OCR_PROBE_LESUNGEN && gelesen < OCR_PROBE_MS; i++) {
-      while (ocrPool.lesungen > 0 && !ocrPool.wartend.length) await new Promise((w) => ocrPool.wecker.push(w));
-      if (ocrPool.wartend.length) break;
-      const t0 = performance.now();
+    const ende = performance.now() + OCR_PROBE_MS;
+    for (let i = 0; bild && i < OCR_PROBE_LESUNGEN && !ocrPool.wartend.length && performance.now() < ende; i++) {
       await motor.erkennen(bild, 300, null);
-      gelesen += performance.now() - t0;
     }
   } catch {
     // Only time is lost: the engine that failed is not trusted with a page.

@@ -9,7 +9,7 @@ import { anhaengeLesen } from './lesen-anhaenge.js';
 import { annotationenMoeglich, aufwaermPdf } from './lesen-bytes.js';
 import { nichtGewolltFehler, seitenfehler } from './lesen-fehler.js';
 import { sichtbarGelesen } from './lesen-laeufe.js';
-import { ocrLesungBeginnt, ocrStartHoeren, ocrStartText, ocrVorstarten } from './lesen-motoren.js';
+import { ocrStartHoeren, ocrStartText, ocrVorstarten } from './lesen-motoren.js';
 import { MIN_TEXTZEICHEN, brauchtOcr, textebeneUrteil } from './lesen-ocr.js';
 import { TEXT_ARBEITER, dokumentAufgabe, pdfOeffnen, rendererLaden, rendererStarten, vendor } from './lesen-pdf.js';
 import { ocrZeichner, seiteOcr } from './lesen-scan.js';
@@ -377,17 +377,7 @@ function ocrSeiten(pdfjs, dok, l) {
  * OCR before it is known to be wanted, and then ends with an error of its
  * own (see `nichtGewollt`).
  */
-export async function einlesen(dok, fortschritt, optionen = {}) {
-  // An OCR engine made ready ahead pauses while a document is read.
-  const ende = ocrLesungBeginnt();
-  try {
-    return await dokumentLesen(dok, fortschritt, optionen);
-  } finally {
-    ende();
-  }
-}
-
-async function dokumentLesen(dok, fortschritt, { gewollt }) {
+export async function einlesen(dok, fortschritt, { gewollt } = {}) {
   const n = dok.numPages;
   const l = lesung(n, fortschritt, gewollt);
   const pdfjs = await rendererLaden();

@@ -28,7 +28,9 @@ export function ocrMotorenGrenze() {
 // every engine busy, and the limit reached, waits for the first one freed. A
 // start that failed, and an engine that failed while reading, are replaced
 // on the next use. `vorab` counts the starts ahead, each for a waiting page.
-const ocrPool = { laufend: new Set(), frei: [], startend: 0, vorab: 0, wartend: [], starts: new Map(), hoerer: new Set() };
+// `seitenKommen`: a document's pages need OCR, an engine made ready stops
+// reading its picture (see `bereitStarten`).
+const ocrPool = { laufend: new Set(), frei: [], startend: 0, vorab: 0, wartend: [], starts: new Map(), hoerer: new Set(), seitenKommen: false };
 
 // The steps of an engine's start in the order the engine reports them, each
 // with its own progress from 0 to 1.
@@ -70,6 +72,7 @@ export function ocrStartText(nr, n) {
 
 /** An engine for one page: a free one, one started now (up to the limit), or the first one freed. */
 export async function ocrHolen() {
+  ocrPool.seitenKommen = true;
   const frei = ocrPool.frei.pop();
   if (frei) return frei;
   const fuerIhn = ocrPool.wartend.length < ocrPool.vorab;
@@ -102,6 +105,7 @@ export async function ocrHolen() {
  * page's).
  */
 export function ocrVorstarten(anzahl) {
+  ocrPool.seitenKommen = true;
   while (ocrPool.laufend.size + ocrPool.startend < Math.min(anzahl, ocrMotorenGrenze())) vorabStarten(ocrStarten);
 }
 
@@ -148,10 +152,11 @@ function probebild() {
 // picture of its own (see `probebild`) again and again, up to
 // OCR_PROBE_LESUNGEN times or OCR_PROBE_MS, so that the first page of a scan
 // finds that code compiled; the compiled code is the engine's core's, shared
-// by every engine of the page. A page that comes meanwhile ends it after the
-// picture being read.
-const OCR_PROBE_LESUNGEN = 10;
-const OCR_PROBE_MS = 8000;
+// by every engine of the page. A document whose pages need OCR ends it as
+// soon as that is known, after the picture being read, so that its first
+// page is drawn beside no more than that.
+const OCR_PROBE_LESUNGEN = 15;
+const OCR_PROBE_MS = 10000;
 
 async function bereitStarten() {
   const motor = await ocrStarten();
@@ -160,7 +165,7 @@ async function bereitStarten() {
   try {
     const bild = await probebild();
     const ende = performance.now() + OCR_PROBE_MS;
-    for (let i = 0; bild && i < OCR_PROBE_LESUNGEN && !ocrPool.wartend.length && performance.now() < ende; i++) {
+    for (let i = 0; bild && i < OCR_PROBE_LESUNGEN && !ocrPool.seitenKommen && performance.now() < ende; i++) {
       await motor.erkennen(bild, 300, null);
     }
   } catch {
@@ -182,6 +187,7 @@ async function bereitStarten() {
  */
 export function ocrBereitstellen() {
   if (ocrPool.laufend.size + ocrPool.startend > 0 || typeof globalThis.document === 'undefined') return;
+  ocrPool.seitenKommen = false;
   vorabStarten(bereitStarten);
 }
 

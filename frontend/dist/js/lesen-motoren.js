@@ -3,7 +3,7 @@
 // when one fails; and how far their start is, for the page waiting for one.
 // The engine and its German model come from the vendor folder.
 import { fehlerMit } from './lesen-fehler.js';
-import { freigeben, leinwand, vendor } from './lesen-pdf.js';
+import { freigeben, leinwand, pngBytes, vendor } from './lesen-pdf.js';
 
 const TEXT_OCR_START = 'Die Texterkennung konnte nicht gestartet werden.';
 /** The error text of an engine that failed while reading. */
@@ -142,7 +142,7 @@ function probebild() {
   ctx.fillStyle = '#000000';
   ctx.font = '34px sans-serif';
   PROBEZEILEN.forEach((z, i) => ctx.fillText(z, 30, 70 + i * 56));
-  return new Promise((fertig) => c.toBlob(fertig, 'image/png')).finally(() => freigeben(c));
+  return pngBytes(c).finally(() => freigeben(c));
 }
 
 // An engine's first page costs it far more than the next ones: the browser

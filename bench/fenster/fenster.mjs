@@ -8,6 +8,7 @@
 //
 //   xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- \
 //     node bench/fenster/fenster.mjs [--runden 5] [--faelle 2000] [--nur import,erzeugen,ordner,start,liste]
+//     [--importe text,gedruckt,scan1,scan3,text50]
 //
 // Needs build/bench/fenster/fenster_bench and fenster_leer, build/app/zelto
 // with its checker folder, frontend/dist/vendor, chromium, pdftotext,
@@ -37,6 +38,7 @@ const { values } = parseArgs({
     runden: { type: 'string', default: '5' },
     faelle: { type: 'string', default: '2000' },
     nur: { type: 'string', default: 'import,erzeugen,ordner,start,liste' },
+    importe: { type: 'string', default: 'text,gedruckt,scan1,scan3,text50' },
   },
 });
 const runden = Math.max(1, Number(values.runden));
@@ -101,7 +103,8 @@ const originale = {
   hybrid: readFileSync(EINFACH),
 };
 for (const [name, inhalt] of Object.entries(originale)) writeFileSync(join(ordner, `${name}.pdf`), inhalt);
-const IMPORTE = ['text', 'gedruckt', 'scan1', 'scan3', 'text50'];
+// The imports of a round, in this order (`--importe`: some of them, for a look at one row).
+const IMPORTE = values.importe.split(',').filter((n) => n in originale);
 const ERZEUGEN = [
   { name: 'xml', ausgabeart: 'xml', profil: 'xrechnung' },
   { name: 'hybrid-xrechnung', ausgabeart: 'zugferd', profil: 'xrechnung' },
@@ -201,6 +204,34 @@ function importSchritte(eintraege, seite) {
   };
 }
 
+// The first engine's start and the pages' recognition, each as the time
+// from the file's choice (the page's clock): the core compiled in the page,
+// the worker made, the core loaded in it, the German model loaded, the
+// engine initialised, the first page handed to it, the last answer of a
+// recognition, and the draft on screen.
+function motorSchritte(s) {
+  const m = s.motor ?? [];
+  if (!m.length) return null;
+  const w = m.find((x) => x.was === 'Arbeiter gemacht')?.w;
+  const bei = (was, alle = m.filter((x) => x.w === w)) => alle.find((x) => x.was === was)?.ms;
+  const erkannt = m.filter((x) => x.was === '← recognize resolve').map((x) => x.ms);
+  return {
+    'Motor: Arbeiter gemacht': bei('Arbeiter gemacht'),
+    'Kern übersetzt (Seite)': bei('Kern übersetzt', m),
+    'Kern geladen': bei('← load resolve'),
+    'Sprachdaten geladen': bei('← loadLanguage resolve'),
+    initialisiert: bei('← initialize resolve'),
+    'erste Seite am Motor': m.find((x) => x.was === '→ recognize')?.ms,
+    'letzte Erkennung zurück': erkannt.length ? Math.max(...erkannt) : undefined,
+    'Entwurf da': s.entwurf,
+    // Every engine's recognitions (from the task's sending to its answer), the last round's.
+    Erkennungen: m
+      .filter((x) => x.was === '→ recognize')
+      .map((x) => `${x.w}: ${x.ms}–${m.find((y) => y.w === x.w && y.job === x.job && y.was === '← recognize resolve')?.ms ?? '?'}`)
+      .join(', '),
+  };
+}
+
 function ausgabeSchritte(eintraege) {
   const aus = eintraege.find((e) => e.art === 'ruf' && e.name === 'Ausgeben');
   if (!aus) return null;
@@ -296,6 +327,7 @@ async function runde(r) {
       eintragen(`Import ${n} → erste Seite gezeichnet: Fenster / Browser`, f.seite, b.seite);
       for (const [m, lauf, s] of [['Fenster', laeufe.fenster, f], ['Browser', laeufe.bruecke, b]]) {
         schrittEintragen(`${n} (${m})`, importSchritte(abschnitt(lauf.programm, n), s));
+        schrittEintragen(`${n} (${m}) Motor`, motorSchritte(s));
         const vorbereitet = s.fortschritt?.filter((x) => /wird vorbereitet/.test(x.text)) ?? [];
         if (vorbereitet.length) {
           const i = s.fortschritt.indexOf(vorbereitet[0]);

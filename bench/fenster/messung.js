@@ -43,6 +43,50 @@ function fortschrittAufzeichnen(t0) {
   };
 }
 
+// The OCR engines' steps, on the page's clock: the core's compile in the
+// page, every engine's worker made, the messages to it (its tasks, the
+// bench's own before them) and from it (the start's progress by step, each
+// task's answer). The engines' library and the program's own loader make
+// their workers through `Worker` and compile through `WebAssembly.compile`
+// when called, so both are watched from here without touching them.
+const motorSchritte = [];
+{
+  const EchterWorker = globalThis.Worker;
+  let nr = 0;
+  globalThis.Worker = class extends EchterWorker {
+    constructor(...argumente) {
+      super(...argumente);
+      const w = ++nr;
+      const adresse = String(argumente[0]);
+      if (!/lesen-ocr-arbeiter/.test(adresse)) return;
+      motorSchritte.push({ ms: performance.now(), w, was: 'Arbeiter gemacht' });
+      const senden = this.postMessage.bind(this);
+      this.postMessage = (daten, ...rest) => {
+        const was = daten?.action ?? (daten?.zeltoVorab ? 'zeltoVorab' : daten && 'zeltoKern' in daten ? 'zeltoKern' : '?');
+        motorSchritte.push({ ms: performance.now(), w, was: `→ ${was}`, job: daten?.jobId });
+        return senden(daten, ...rest);
+      };
+      this.addEventListener('message', (e) => {
+        const d = e.data ?? {};
+        const was = d.status === 'progress' ? `… ${d.data?.status} ${d.data?.progress === 1 ? 'fertig' : ''}`.trim() : `← ${d.action} ${d.status}`;
+        const letzter = motorSchritte.findLast((x) => x.w === w);
+        // Progress of one step is noted where it begins and where it ends.
+        if (d.status === 'progress' && letzter?.was === was) return;
+        motorSchritte.push({ ms: performance.now(), w, was, job: d.jobId });
+      });
+    }
+  };
+  const kompilieren = WebAssembly.compile;
+  WebAssembly.compile = async (...argumente) => {
+    motorSchritte.push({ ms: performance.now(), w: 0, was: 'Kern: Übersetzung beginnt' });
+    try {
+      return await kompilieren.apply(WebAssembly, argumente);
+    } finally {
+      motorSchritte.push({ ms: performance.now(), w: 0, was: 'Kern übersetzt' });
+    }
+  };
+}
+
 const entwurfDa = () => document.querySelector('.pruef-rechts section') && !document.querySelector('section.karte progress');
 const seiteDa = () => document.querySelector('.dokument-seite[data-stand="gezeichnet"]');
 
@@ -60,6 +104,7 @@ async function importieren({ name, pfad }) {
   await rufe('BenchMarke', `import:${name}`);
   const t0 = performance.now();
   const fortschritt = fortschrittAufzeichnen(t0);
+  const schritteVon = motorSchritte.length;
   auswaehlen.click();
   await warten(`Entwurf ${name}`, entwurfDa);
   const entwurf = performance.now() - t0;
@@ -68,7 +113,8 @@ async function importieren({ name, pfad }) {
   const gesehen = fortschritt();
   await rufe('BenchMarke', `ende:${name}`);
   const vorgangId = Number(new URLSearchParams(location.hash.split('?')[1] ?? '').get('vorgang'));
-  return { name, entwurf, seite, fortschritt: gesehen, vorgangId };
+  const motor = motorSchritte.slice(schritteVon).map((x) => ({ ...x, ms: Math.round(x.ms - t0) }));
+  return { name, entwurf, seite, fortschritt: gesehen, vorgangId, motor };
 }
 
 // A released case, as the case page leaves it after "Freigeben".

@@ -484,6 +484,56 @@ test('Mehrseitiger Scan: Seiten werden nebeneinander erkannt und in ihrer Reihen
   }
 });
 
+test('Motor bereitgestellt, während die Importseite wartet: die erste Scanseite nimmt ihn, mitten im Aufwärmen oder danach, und liest dieselben Wörter', { timeout: 300_000 }, async () => {
+  server.originale.set('scan-eine', gescannt(EINFACH, { erste: 1, letzte: 1 }));
+  // `bereit`: none, 'sofort' (the scan comes at once, while the engine made
+  // ready still starts or reads its picture), 'danach' (once it is done).
+  const lesenIn = async (bereit) => {
+    const s = await browser.newPage();
+    try {
+      s.setDefaultTimeout(SCHRITT_FRIST_MS);
+      await s.addInitScript(() => {
+        const Echt = globalThis.Worker;
+        globalThis.zeltoOcrWorker = 0;
+        globalThis.Worker = class extends Echt {
+          constructor(adresse, optionen) {
+            super(adresse, optionen);
+            if (String(adresse).includes('lesen-ocr-arbeiter')) globalThis.zeltoOcrWorker++;
+          }
+        };
+      });
+      await s.goto(server.adresse);
+      // Asked for twice, as the import page may be drawn twice.
+      const vorher = await s.evaluate(async (bereit) => {
+        if (!bereit) return 0;
+        const l = await import('/js/lesen.js');
+        l.ocrBereitstellen();
+        l.ocrBereitstellen();
+        const n = globalThis.zeltoOcrWorker;
+        if (bereit === 'danach') {
+          while (l.ocrStartStand().bereit === 0 || l.ocrStartStand().startend > 0) await new Promise((r) => setTimeout(r, 100));
+        }
+        return n;
+      }, bereit);
+      assert.equal(vorher, bereit ? 1 : 0);
+      const { modell, fehler } = await seitenmodellLesen(s, 'scan-eine');
+      assert.equal(fehler, undefined);
+      if (bereit) await s.evaluate(async () => (await import('/js/lesen.js')).ocrBereitstellen());
+      return { zeilen: modell.seiten.map((x) => x.zeilen), worker: await s.evaluate(() => globalThis.zeltoOcrWorker) };
+    } finally {
+      await s.close().catch(() => {});
+    }
+  };
+  const frisch = await lesenIn(null);
+  assert.ok(frisch.zeilen[0].some((z) => z.teile.some((t) => t.text.includes('471102'))));
+  for (const bereit of ['sofort', 'danach']) {
+    const gelesen = await lesenIn(bereit);
+    assert.deepEqual(gelesen.zeilen, frisch.zeilen, bereit);
+    assert.equal(gelesen.worker, 1, bereit);
+  }
+  assert.equal(frisch.worker, 1);
+});
+
 test('Seitenvorbereitung: im eigenen Arbeiter, und wo keiner läuft, in der Seite mit denselben Zeilen', { timeout: 240_000 }, async () => {
   // The shared page prepares its scanned pages in a worker of their own.
   const erwartet = await seitenmodellLesen(seite, 'scan');

@@ -3,7 +3,7 @@
 // when one fails; and how far their start is, for the page waiting for one.
 // The engine and its German model come from the vendor folder.
 import { fehlerMit } from './lesen-fehler.js';
-import { vendor } from './lesen-pdf.js';
+import { freigeben, leinwand, pngBytes, vendor } from './lesen-pdf.js';
 
 const TEXT_OCR_START = 'Die Texterkennung konnte nicht gestartet werden.';
 /** The error text of an engine that failed while reading. */
@@ -28,7 +28,9 @@ export function ocrMotorenGrenze() {
 // every engine busy, and the limit reached, waits for the first one freed. A
 // start that failed, and an engine that failed while reading, are replaced
 // on the next use. `vorab` counts the starts ahead, each for a waiting page.
-const ocrPool = { laufend: new Set(), frei: [], startend: 0, vorab: 0, wartend: [], starts: new Map(), hoerer: new Set() };
+// `seitenKommen`: a document's pages need OCR, an engine made ready stops
+// reading its picture (see `bereitStarten`).
+const ocrPool = { laufend: new Set(), frei: [], startend: 0, vorab: 0, wartend: [], starts: new Map(), hoerer: new Set(), seitenKommen: false };
 
 // The steps of an engine's start in the order the engine reports them, each
 // with its own progress from 0 to 1.
@@ -70,6 +72,7 @@ export function ocrStartText(nr, n) {
 
 /** An engine for one page: a free one, one started now (up to the limit), or the first one freed. */
 export async function ocrHolen() {
+  ocrPool.seitenKommen = true;
   const frei = ocrPool.frei.pop();
   if (frei) return frei;
   const fuerIhn = ocrPool.wartend.length < ocrPool.vorab;
@@ -102,24 +105,90 @@ export async function ocrHolen() {
  * page's).
  */
 export function ocrVorstarten(anzahl) {
-  while (ocrPool.laufend.size + ocrPool.startend < Math.min(anzahl, ocrMotorenGrenze())) {
-    ocrPool.startend++;
-    ocrPool.vorab++;
-    ocrStarten().then(
-      (motor) => {
-        ocrPool.startend--;
-        ocrPool.vorab--;
-        ocrPool.laufend.add(motor);
-        ocrZurueck(motor);
-      },
-      () => {
-        ocrPool.startend--;
-        ocrPool.vorab--;
-        const w = ocrPool.wartend.shift();
-        if (w) ocrHolen().then(w.resolve, w.reject);
-      },
-    );
+  ocrPool.seitenKommen = true;
+  while (ocrPool.laufend.size + ocrPool.startend < Math.min(anzahl, ocrMotorenGrenze())) vorabStarten(ocrStarten);
+}
+
+// One engine started ahead by `starten`, counted as starting until it is
+// handed on; see `ocrVorstarten`.
+function vorabStarten(starten) {
+  ocrPool.startend++;
+  ocrPool.vorab++;
+  starten().then(
+    (motor) => {
+      ocrPool.startend--;
+      ocrPool.vorab--;
+      ocrPool.laufend.add(motor);
+      ocrZurueck(motor);
+    },
+    () => {
+      ocrPool.startend--;
+      ocrPool.vorab--;
+      const w = ocrPool.wartend.shift();
+      if (w) ocrHolen().then(w.resolve, w.reject);
+    },
+  );
+}
+
+// A few lines of print as invoices have them, drawn here: nothing of a page
+// read is in it.
+const PROBEZEILEN = ['Rechnung Nr. 2026-0815 vom 12.03.2026', 'Menge 3 Stück à 41,15 EUR  Summe 123,45 EUR', 'Umsatzsteuer 19 % 23,46 EUR  Zahlbar bis 26.03.2026'];
+
+function probebild() {
+  const c = leinwand(1100, 60 + PROBEZEILEN.length * 56);
+  const ctx = c.getContext('2d');
+  ctx.fillStyle = '#ffffff';
+  ctx.fillRect(0, 0, c.width, c.height);
+  ctx.fillStyle = '#000000';
+  ctx.font = '34px sans-serif';
+  PROBEZEILEN.forEach((z, i) => ctx.fillText(z, 30, 70 + i * 56));
+  return pngBytes(c).finally(() => freigeben(c));
+}
+
+// An engine's first page costs it far more than the next ones: the browser
+// runs the engine's code slowly until it has compiled the parts that run hot
+// (WebKit twice the time of a later page, and its compiler threads take
+// their share of the cores meanwhile). An engine made ready reads a small
+// picture of its own (see `probebild`) again and again, up to
+// OCR_PROBE_LESUNGEN times or OCR_PROBE_MS, so that the first page of a scan
+// finds that code compiled; the compiled code is the engine's core's, shared
+// by every engine of the page. A document whose pages need OCR ends it as
+// soon as that is known, after the picture being read, so that its first
+// page is drawn beside no more than that.
+const OCR_PROBE_LESUNGEN = 15;
+const OCR_PROBE_MS = 10000;
+
+async function bereitStarten() {
+  const motor = await ocrStarten();
+  // A page waiting for it sees its start done.
+  ocrPool.starts.set(motor, 1);
+  try {
+    const bild = await probebild();
+    const ende = performance.now() + OCR_PROBE_MS;
+    for (let i = 0; bild && i < OCR_PROBE_LESUNGEN && !ocrPool.seitenKommen && performance.now() < ende; i++) {
+      await motor.erkennen(bild, 300, null);
+    }
+  } catch {
+    // Only time is lost: the engine that failed is not trusted with a page.
+    await motor.beenden();
+    return ocrStarten();
+  } finally {
+    ocrPool.starts.delete(motor);
   }
+  return motor;
+}
+
+/**
+ * Makes one engine ready before a scan comes (see `bereitStarten`), unless
+ * one runs or is starting: while the import page waits for the next file.
+ * It goes into the pool and stays there, as every engine of the page does;
+ * what it keeps is the engine's code and its German model, nothing of a
+ * page. A start that fails leaves the first page to start its own.
+ */
+export function ocrBereitstellen() {
+  if (ocrPool.laufend.size + ocrPool.startend > 0 || typeof globalThis.document === 'undefined') return;
+  ocrPool.seitenKommen = false;
+  vorabStarten(bereitStarten);
 }
 
 // The engine is free again: the longest waiting page takes it.

@@ -197,6 +197,17 @@ export function leinwand(breite, hoehe) {
   return c;
 }
 
+/**
+ * Canvas `c` as PNG bytes (null where it cannot be encoded), for the OCR
+ * engine. Bytes, not the Blob: WebKit gives a canvas of the hidden frame (see
+ * `leinwand`) a Blob of the frame's own, which the engine's library does not
+ * recognise as one, and it then reads an empty image.
+ */
+export async function pngBytes(c) {
+  const blob = await new Promise((fertig) => c.toBlob(fertig, 'image/png'));
+  return blob ? new Uint8Array(await blob.arrayBuffer()) : null;
+}
+
 // Frees the pixel memory of a canvas at once instead of waiting for the collector.
 export function freigeben(c) {
   c.width = 0;

@@ -10,7 +10,7 @@ import { fehlerMit } from './lesen-fehler.js';
 import { ausgelasseneBereiche, ausgelasseneErgaenzt, grauAusschnitt } from './lesen-luecken.js';
 import { TEXT_OCR, ocrHolen, ocrMotorenGrenze, ocrZurueck } from './lesen-motoren.js';
 import { kleineSchrift, kleineSchriftErsetzt, ocrStuecke } from './lesen-ocr.js';
-import { dokumentAufgabe, freigeben, leinwand, zeichnen } from './lesen-pdf.js';
+import { dokumentAufgabe, freigeben, leinwand, pngBytes, zeichnen } from './lesen-pdf.js';
 import { zeilenBilden } from './lesen-zeilen.js';
 
 /** OCR resolution in dots per inch. */
@@ -189,7 +189,7 @@ async function seiteVorbereiten(pdfjs, zeichner, seite, nr) {
     let bild = fertig.pgm;
     if (!bild) {
       if (fertig.geaendert) ctx.putImageData(new ImageData(fertig.pixel, breite, hoehe), 0, 0);
-      bild = await new Promise((fertig) => c.toBlob(fertig, 'image/png'));
+      bild = await pngBytes(c);
     }
     if (!bild) throw fehlerMit(TEXT_OCR);
     // The grey the engine reads, to find the print it left out (see `ausgelasseneBereiche`).

@@ -19,7 +19,7 @@ import { zeilenBilden } from './lesen-zeilen.js';
 
 export { MAX_XML, anhaengeLesen } from './lesen-anhaenge.js';
 export { nichtGewollt } from './lesen-fehler.js';
-export { OCR_MAX_MOTOREN, ocrStartHoeren, ocrStartStand, ocrStartText } from './lesen-motoren.js';
+export { OCR_MAX_MOTOREN, ocrBereitstellen, ocrStartHoeren, ocrStartStand, ocrStartText } from './lesen-motoren.js';
 export { ausgabeLaden, dokumentLaden, leinwand, pdfOeffnen, seiteZeichnen } from './lesen-pdf.js';
 export { OCR_DPI, OCR_MAX_PIXEL, OCR_MIN_DPI, OCR_ZEICHNEN_ZUGLEICH } from './lesen-scan.js';
 export { SEITENBILD_DPI, SEITENBILD_MAX_PIXEL, SEITENBILD_QUALITAET, seitenbilder } from './lesen-seitenbilder.js';

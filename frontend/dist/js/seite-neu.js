@@ -71,6 +71,9 @@ function ordnerHinweis() {
 
 function importKarte(neuZeichnen) {
   const ohneDialog = ohneDateidialoge();
+  // After a file taken, the next may be a scan: its OCR engine is made ready
+  // while the page waits for it (never at the start, for a look only).
+  if (letzterImport.length) setTimeout(() => import('./lesen.js').then((l) => l.ocrBereitstellen()).catch(() => {}), 250);
   return el(
     'section',
     { class: 'karte importkarte', 'aria-labelledby': 'import-titel' },

@@ -185,7 +185,9 @@ Ergebnis<erkennung::Rohdaten> Dienst::rohdaten(store::Abfrager& a, int64_t id) c
 }
 
 Ergebnis<Entwurf> Dienst::ErkennungSpeichern(int64_t id, const erkennung::Rohdaten& roh,
-                                             const std::string& programmversion, bool ersetzen) const {
+                                             const std::string& programmversion, bool ersetzen,
+                                             bool* neuerLauf) const {
+  if (neuerLauf) *neuerLauf = false;
   // 1. The size limit: the attachments' text, which no page model's text is
   // shorter than, is held against it before anything is read; the whole text
   // beside recognition (below).
@@ -312,6 +314,7 @@ Ergebnis<Entwurf> Dienst::ErkennungSpeichern(int64_t id, const erkennung::Rohdat
 
   // 15.
   if (auto c = (*tx)->Commit(); !c) return Fehlschlag(c.error());
+  if (neuerLauf) *neuerLauf = true;
 
   // What was just written, as EntwurfLaden reads it back: data and statuses
   // decoded from their stored text, the run's details from what was stored

@@ -146,7 +146,8 @@ Ergebnis<Json> App::ErkennungSpeichern(int64_t id, const Json& rohdaten, bool er
   if (!s) return Fehlschlag(s.error());
   auto r = erkennung::RohdatenAusJson(rohdaten);
   if (!r) return Fehlschlag(r.error());
-  auto e = (*s)->vorgang->ErkennungSpeichern(id, *r, version::Version, ersetzen);
+  bool neuerLauf = false;
+  auto e = (*s)->vorgang->ErkennungSpeichern(id, *r, version::Version, ersetzen, &neuerLauf);
   if (!e) return Fehlschlag(e.error());
   // The case page loads the case again after every recognition (its status
   // and header follow the run): the answer carries it, read after the commit
@@ -154,6 +155,10 @@ Ergebnis<Json> App::ErkennungSpeichern(int64_t id, const Json& rohdaten, bool er
   // Where it cannot be read, it is left out and the page asks for it.
   Json antwort = vorgang::ZuJson(*e);
   if (auto v = (*s)->vorgang->Laden(id)) antwort["vorgang"] = vorgang::ZuJson(*v);
+  // The draft is this call's: the stored run's text pieces (`Textseiten`)
+  // are those of the page model the page has just sent, which it takes
+  // instead of asking for them back.
+  if (neuerLauf) antwort["neuerLauf"] = true;
   return antwort;
 }
 

@@ -83,12 +83,23 @@ TEST_F(VorgangMethodenTest, EntwurfUeberDieMethoden) {
   EXPECT_EQ(geladen["vorhanden"], true);
   Json entwurf = *e;
   entwurf.erase("vorgang");
+  // The draft is this call's run: the page keeps the text pieces of the
+  // model it sent, which are those Textseiten gives.
+  EXPECT_EQ(entwurf["neuerLauf"], true);
+  entwurf.erase("neuerLauf");
   EXPECT_EQ(geladen["entwurf"], entwurf);
   auto beides = *rufe(app, "EntwurfLaden", Json::array({id, true}));
   EXPECT_EQ(beides["entwurf"], entwurf);
   EXPECT_EQ(beides["vorgang"], fall["vorgang"]);
   auto seiten = *rufe(app, "Textseiten", Json::array({id}));
   EXPECT_EQ(seiten["seiten"], Seitenmodell["seiten"]);
+  // A draft that stays is no run of this call: its pieces are asked for.
+  Json anderes = Seitenmodell;
+  anderes["seiten"][0]["zeilen"][0]["teile"][0]["text"] = "Anderer Text";
+  auto bleibt = rufe(app, "ErkennungSpeichern", Json::array({id, anderes, false}));
+  ASSERT_TRUE(bleibt) << bleibt.error().Text();
+  EXPECT_FALSE(bleibt->contains("neuerLauf"));
+  EXPECT_EQ((*rufe(app, "Textseiten", Json::array({id})))["seiten"], Seitenmodell["seiten"]);
 
   // Saving: a stale version and a released case are answers, not errors.
   Json daten = (*e)["daten"];

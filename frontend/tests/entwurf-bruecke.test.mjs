@@ -52,7 +52,8 @@ test('Erkennung und Entwurf über die Brücke', async (t) => {
   assert.ok(modell.anhaenge.length > 0, 'the hybrid carries its XML');
 
   // First recognition: one run, draft version 1, status "entwurf".
-  const erst = await wert('ErkennungSpeichern', id, modell, false);
+  const { neuerLauf, ...erst } = await wert('ErkennungSpeichern', id, modell, false);
+  assert.equal(neuerLauf, true);
   assert.equal(erst.version, 1);
   assert.equal(erst.erkennung.quelle, 'xml');
   assert.equal(erst.erkennung.xmlName, modell.anhaenge[0].name);
@@ -62,8 +63,10 @@ test('Erkennung und Entwurf über die Brücke', async (t) => {
   assert.equal(liste[0].aktion, 'erkennung');
   assert.equal(liste[0].details.xml, `${modell.anhaenge[0].name} (CII)`);
   assert.equal((await wert('VorgangLaden', id)).vorgang.status, 'entwurf');
+  // The stored run's text pieces are the pages of the model sent, which the
+  // case page keeps instead of asking for them.
   const textseiten = await wert('Textseiten', id);
-  assert.equal(textseiten.seiten.length, modell.seiten.length);
+  assert.deepEqual(textseiten.seiten, modell.seiten);
 
   // Again without replacing: the same draft, nothing written.
   assert.deepEqual(await wert('ErkennungSpeichern', id, modell, false), erst);

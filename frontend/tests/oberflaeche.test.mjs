@@ -293,6 +293,8 @@ test('Import über den Dateidialog: Archivliste, Fußzeile, Vorgangsdialog, Orig
   const bisErkannt = gerufen.splice(0);
   assert.ok(bisErkannt.includes('ErkennungSpeichern'), bisErkannt.join(' '));
   assert.deepEqual(bisErkannt.filter((n) => n === 'EntwurfLaden' || n === 'VorgangLaden'), []);
+  // Nor are the text pieces of the page model it has just sent.
+  assert.ok(!bisErkannt.includes('Textseiten'), bisErkannt.join(' '));
   // Opened again, the case is loaded with its draft, and not recognised again.
   await seite.evaluate(() => {
     location.hash = '#/neu';

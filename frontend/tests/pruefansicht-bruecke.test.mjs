@@ -346,7 +346,10 @@ test('Öffnen: Vorgang mit Entwurf in einem Aufruf und das Original zugleich, da
   assert.equal(zahl('/rufe/ErkennungSpeichern'), 1);
   assert.equal(zahl('/rufe/EntwurfLaden'), 1, anfragen.join(' '));
   assert.equal(zahl('/rufe/VorgangLaden'), 0, anfragen.join(' '));
-  assert.equal(zahl('/rufe/Textseiten'), 1);
+  // The text pieces of the run just stored are those of the model the page
+  // sent: they are not asked for back.
+  assert.equal(nachErkennung?.neuerLauf, true);
+  assert.equal(zahl('/rufe/Textseiten'), 0, anfragen.join(' '));
   assert.deepEqual(nachErkennung?.vorgang, (await wert('VorgangLaden', id)).vorgang);
   assert.equal((await wert('EntwurfLaden', id)).entwurf.version, 1);
   await seite.unroute('**/rufe/EntwurfLaden');
@@ -371,6 +374,7 @@ test('Öffnen: Vorgang mit Entwurf in einem Aufruf und das Original zugleich, da
   await seite.locator('.dokument canvas').first().waitFor({ timeout: 60000 });
   assert.equal(await textAnfragen(), 2);
   assert.equal(zahl('/rufe/ErkennungSpeichern'), 1);
+  assert.equal(zahl('/rufe/Textseiten'), 1);
   await seite.unroute(`**/original/${id}*`);
   seite.off('response', hoerer);
 

@@ -13,7 +13,10 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
+#include <system_error>
+#include <thread>
 
 #include "internal/basis/format.h"
 #include "internal/basis/ordner.h"
@@ -326,8 +329,19 @@ struct Speichern {
       if (!alt || *alt != sha) return Fehlschlag(Fehlerf("Archivdatei %s ist beschädigt", d.Ablage));
     } else {
       behalten = true;
+      // Both entries are made durable before the intake is recorded; the
+      // new subfolder's own entry is synced beside the file's, so that the
+      // import waits for one disk flush instead of two in a row.
+      std::optional<std::thread> archivOrdner;
+      if (neuerOrdner) {
+        try {
+          archivOrdner.emplace([&ordner = dienst.Ordner] { ordnerSynchronisieren(ordner); });
+        } catch (const std::system_error&) {
+          ordnerSynchronisieren(dienst.Ordner);  // no thread to be had: one after the other
+        }
+      }
       ordnerSynchronisieren(ziel.parent_path());
-      if (neuerOrdner) ordnerSynchronisieren(dienst.Ordner);
+      if (archivOrdner) archivOrdner->join();
     }
     ::chmod(ziel.c_str(), 0444);
     // The same content set aside after an interrupted run is taken up now:

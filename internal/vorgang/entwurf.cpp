@@ -4,6 +4,7 @@
 #include "internal/vorgang/entwurf.h"
 
 #include <algorithm>
+#include <future>
 #include <utility>
 
 #include "internal/basis/format.h"
@@ -184,12 +185,18 @@ Ergebnis<erkennung::Rohdaten> Dienst::rohdaten(store::Abfrager& a, int64_t id) c
 }
 
 Ergebnis<Entwurf> Dienst::ErkennungSpeichern(int64_t id, const erkennung::Rohdaten& roh,
-                                             const std::string& programmversion, bool ersetzen) const {
-  // 1. The size limit before anything is read or written.
-  auto rohText = JsonText(erkennung::RohdatenJson(roh));
-  if (!rohText) return Fehlschlag(rohText.error());
-  if (static_cast<int64_t>(rohText->size()) > HoechstRohdaten)
-    return Fehlschlag(Format("Der gelesene Inhalt ist mit %d MB zu groß", rohText->size() / 1048576));
+                                             const std::string& programmversion, bool ersetzen,
+                                             bool* neuerLauf) const {
+  if (neuerLauf) *neuerLauf = false;
+  // 1. The size limit: the attachments' text, which no page model's text is
+  // shorter than, is held against it before anything is read; the whole text
+  // beside recognition (below).
+  const auto zuGross = [](size_t bytes) {
+    return Fehlschlag(Format("Der gelesene Inhalt ist mit %d MB zu groß", bytes / 1048576));
+  };
+  size_t anhaenge = 0;
+  for (const auto& a : roh.Anhaenge) anhaenge += a.Name.size() + a.XML.size();
+  if (static_cast<int64_t>(anhaenge) > HoechstRohdaten) return zuGross(anhaenge);
   if (!DB) return Fehlschlag(Fehler("vorgang: Dienst nicht eingerichtet"));
 
   // 2.–3. first without a transaction: a case that takes no run, or whose
@@ -202,10 +209,20 @@ Ergebnis<Entwurf> Dienst::ErkennungSpeichern(int64_t id, const erkennung::Rohdat
     if (*da) return EntwurfLaden(id);
   }
 
+  // The page model's stored text is written beside recognition, which only
+  // reads the model: of a document of many pages it costs a good part of what
+  // recognition does. Its size limit is held before anything is written; a
+  // model beyond it is refused whatever recognition made of it.
+  auto rohTextAnfrage =
+      std::async(std::launch::async, [&roh] { return JsonText(erkennung::RohdatenJson(roh)); });
+
   // 4.–5. Recognition, from the page model alone: it runs before the
   // transaction, so that the database is not held for it. The draft starts as
   // a copy, so that the template changes the draft but never the stored result.
   erkennung::Ergebnis erg = erkennung::Auswerten(roh);
+  auto rohText = rohTextAnfrage.get();
+  if (!rohText) return Fehlschlag(rohText.error());
+  if (static_cast<int64_t>(rohText->size()) > HoechstRohdaten) return zuGross(rohText->size());
   rechnung::Daten daten = kopie(erg.daten);
   rechnung::Feldstatusse felder = erg.felder;
   std::vector<std::string> kennungen = vorlage::Kennungen(erg.daten);
@@ -297,6 +314,7 @@ Ergebnis<Entwurf> Dienst::ErkennungSpeichern(int64_t id, const erkennung::Rohdat
 
   // 15.
   if (auto c = (*tx)->Commit(); !c) return Fehlschlag(c.error());
+  if (neuerLauf) *neuerLauf = true;
 
   // What was just written, as EntwurfLaden reads it back: data and statuses
   // decoded from their stored text, the run's details from what was stored

@@ -240,6 +240,13 @@ TEST_F(EntwurfTest, GroesseDesSeitenmodells) {
   ASSERT_FALSE(zuGross);
   EXPECT_EQ(zuGross.error().Text(), "Der gelesene Inhalt ist mit 20 MB zu groß");
   EXPECT_EQ(stand(), vorher);
+
+  // An attachment beyond the limit on its own is refused before recognition reads it.
+  r.Anhaenge[0].XML.assign(static_cast<size_t>(HoechstRohdaten) + 1, 'x');
+  auto anhangZuGross = dienst.ErkennungSpeichern(id, r, "1", true);
+  ASSERT_FALSE(anhangZuGross);
+  EXPECT_EQ(anhangZuGross.error().Text(), "Der gelesene Inhalt ist mit 20 MB zu groß");
+  EXPECT_EQ(stand(), vorher);
 }
 
 TEST_F(EntwurfTest, FreigegebeneUndVerworfeneVorgaengeBleibenUnberuehrt) {

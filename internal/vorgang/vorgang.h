@@ -149,9 +149,11 @@ class Dienst {
 
   // Recognises the page model, applies the sender template, stores the run
   // and writes the draft. With a draft present and `ersetzen` off, the stored
-  // draft comes back and nothing is written.
+  // draft comes back and nothing is written. `neuerLauf`, when given, tells
+  // whether the draft is this call's: the run of `rohdaten` stored.
   Ergebnis<Entwurf> ErkennungSpeichern(int64_t id, const erkennung::Rohdaten& rohdaten,
-                                       const std::string& programmversion, bool ersetzen) const;
+                                       const std::string& programmversion, bool ersetzen,
+                                       bool* neuerLauf = nullptr) const;
   // ErrKeinEntwurf when the case has no draft (or does not exist).
   Ergebnis<Entwurf> EntwurfLaden(int64_t id) const;
   // Saves the user's edit of draft `version`; `felder` absent keeps the

@@ -321,11 +321,15 @@ async function erkennen(z, ersetzenFlag, vorgelesen = null) {
     }
     if (!gilt(z)) return;
     text.textContent = 'Rechnungsdaten werden ausgewertet …';
-    const { vorgang, ...entwurf } = await rufe('ErkennungSpeichern', z.id, modell, ersetzenFlag);
+    const { vorgang, neuerLauf, ...entwurf } = await rufe('ErkennungSpeichern', z.id, modell, ersetzenFlag);
     if (!gilt(z)) return;
     // The answer carries the case as it stands after the run: the reload
     // after recognition takes it instead of asking again.
     z.vorgangNachErkennung = vorgang ?? null;
+    // A draft of this run: its stored text pieces are the pages of the model
+    // just sent, kept instead of asked for back (see `nachErkennung`);
+    // another draft's are asked for.
+    z.teile = neuerLauf === true && Array.isArray(modell?.seiten) ? modell.seiten : null;
     entwurfUebernehmen(z, entwurf, true);
   } finally {
     z.lesenAnzeige = null;
@@ -338,8 +342,9 @@ const mitVorschlag = (z, v) => !zugeordnet(v) || z.zuordnungAendern;
 
 // After a recognition the case is loaded again (its status and header
 // changed): recognition's answer carries it as it stands after the run, else
-// it is asked for. The proposal is made from the saved draft and the text
-// pieces from the stored run, so both are asked for beside it. Recognition
+// it is asked for. The proposal is made from the saved draft, so it is asked
+// for beside it, and so are the text pieces of the stored run, unless the
+// run is the one just sent (see `erkennen`). Recognition
 // assigns no partner: a case that had none before still has none, and its
 // proposal is asked for at once; should the reloaded case have one after
 // all, the answer is dropped, as the proposal is then not shown.
@@ -354,7 +359,7 @@ async function nachErkennung(z) {
     z.vorgang = v;
     await vorschlagLaden(z, false, anfrage);
   };
-  await Promise.all([vorgangUndVorschlag(), teileLaden(z)]);
+  await Promise.all([vorgangUndVorschlag(), z.teile ? null : teileLaden(z)]);
 }
 
 export function entwurfUebernehmen(z, entwurf, ganz) {

@@ -513,7 +513,7 @@ bool aendertNichts(std::string_view name) {
       "OriginalOeffnen",   "PartnerLaden",         "PartnerSuchen",        "ProtokollListe",
       "ProtokollPruefen",  "PruefDateiWaehlen",    "PruefbareDateien",     "SeiteOeffnen",
       "SicherheitsinfoLesen", "SicherungDateiWaehlen", "SicherungErstellen", "SicherungPasswortErzeugen",
-      "SicherungPruefen",  "SicherungStand",       "SignaturAmpel",        "SignaturStand",
+      "SicherungPruefen",  "SicherungStand",       "SignaturAmpel",        "SignaturAmpeln",       "SignaturStand",
       "Status",            "Textseiten",           "Trailer",              "Uebungen",
       "ValidatorStand",    "ValidierungAbbrechen", "ValidierungBericht",   "ValidierungLaden",
       "Validierungen",     "VersandEinstellungLaden", "VersandListe",      "VersandNachrichtOeffnen",

@@ -335,6 +335,10 @@ class App : public plattform::Gebunden {
   Ergebnis<Json> SignaturZertifikatErzeugen();
   Ergebnis<std::string> SignaturZertifikatSpeichern();
   Ergebnis<Json> SignaturAmpel(int64_t dateiId) const;
+  // The lights of several archived files in one call (the rows of a list as
+  // drawn): {"lichter": {id: light}, "fehler": {id: sentence}}.
+  static constexpr size_t kAmpelnJeRuf = 500;
+  Ergebnis<Json> SignaturAmpeln(const std::vector<int64_t>& dateiIds) const;
   // The key's name of the data area of a wiring.
   static std::string signaturGeheim(const Verdrahtung& w);
   // The clock of the signature methods (tests set another).

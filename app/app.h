@@ -660,7 +660,11 @@ class App : public plattform::Gebunden {
   void aufgabenBeenden();
   void veroeffentlichen(Stand neu);
   // Wires the services onto a freshly opened store and publishes the wiring.
-  void einrichten(Verdrahtung w, std::shared_ptr<store::Store> db);
+  // `archivGanz`: the archive folder is walked for files of intakes killed
+  // before their commit (after an unclean end, a restore or a reset, an
+  // exchange); a start after a clean end reads nothing in proportion to the
+  // books.
+  void einrichten(Verdrahtung w, std::shared_ptr<store::Store> db, bool archivGanz = true);
   // The check of every page of the open database, once the window is usable,
   // on a connection of its own (see store::Pruefen); its outcome stands in
   // the status until another database is opened.
@@ -676,7 +680,7 @@ class App : public plattform::Gebunden {
   mutable std::mutex dbPruefMutex_;
   Datenbankpruefung dbPruefung_;
   std::chrono::milliseconds dbPruefVerzoegerung_{3000};
-  Wiederaufnahme wiederaufnehmen(const Verdrahtung& w);
+  Wiederaufnahme wiederaufnehmen(const Verdrahtung& w, bool archivGanz);
   // The anchor, the last-backup note and the audit entry of a restore whose
   // database is open now, after the output files that the restored books do
   // not know have been set aside; returns the note on those ("" for none).

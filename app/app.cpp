@@ -173,6 +173,10 @@ void App::starten() {
   if (auto a = neu->orte.Anlegen(); !a)
     return fehlschlag(Fehlerf("Datenordner konnte nicht angelegt werden: %w", a.error()));
   bool fertig = fortsetzung && fortsetzung->abgeschlossen && !fortsetzung->beendet;
+  // Files of an intake killed between placing its file and its commit can
+  // be there only after an unclean end (or a restore or reset that was
+  // interrupted): only then is the whole archive folder walked.
+  const bool archivGanz = store::UnsauberBeendet(neu->orte.Datenbank) || fortsetzung || zurueckgesetzt;
   auto db = fertig ? store::OeffnenNachSicherung(neu->orte.Datenbank) : store::Oeffnen(neu->orte.Datenbank);
   if (!db) {
     if (fortsetzung) std::cerr << fortsetzung->Text() << std::endl;
@@ -181,7 +185,7 @@ void App::starten() {
   }
   // A reset's audit step before anything else can write.
   if (zurueckgesetzt) hilfe::zuruecksetzenAbschliessen(*(*db)->DB, neu->orte.Daten, *zurueckgesetzt);
-  einrichten(*neu, *db);
+  einrichten(*neu, *db, archivGanz);
   if (fortsetzung || zurueckgesetzt) {
     const std::string beiseite = fortsetzung && fertig ? wiederherstellungVermerken(fortsetzung->vermerk) : "";
     auto w = std::make_shared<Verdrahtung>(*stand());
@@ -192,7 +196,7 @@ void App::starten() {
   }
 }
 
-void App::einrichten(Verdrahtung w, std::shared_ptr<store::Store> db) {
+void App::einrichten(Verdrahtung w, std::shared_ptr<store::Store> db, bool archivGanz) {
   w.db = db;
   w.startFehler.reset();
   auto archivDienst = std::make_shared<archiv::Dienst>();
@@ -225,7 +229,7 @@ void App::einrichten(Verdrahtung w, std::shared_ptr<store::Store> db) {
   auto partnerDienst = std::make_shared<partner::Dienst>();
   partnerDienst->DB = db->DB;
   w.partner = partnerDienst;
-  w.wiederaufnahme = wiederaufnehmen(w);
+  w.wiederaufnahme = wiederaufnehmen(w, archivGanz);
   veroeffentlichen(std::make_shared<Verdrahtung>(w));
   auto imp = einstellungDienst->ImportLaden();
   if (imp) ordnerUeberwachen(imp->OrdnerAktiv, imp->Ordner);
@@ -346,11 +350,11 @@ void App::beenden() {
 
 // ------------------------------------------------------------ recovery
 
-Wiederaufnahme App::wiederaufnehmen(const Verdrahtung& w) {
+Wiederaufnahme App::wiederaufnehmen(const Verdrahtung& w, bool archivGanz) {
   namespace fs = std::filesystem;
   Wiederaufnahme r;
   std::vector<std::string> beiseite;
-  if (auto a = w.archiv->Aufraeumen(); a) {
+  if (auto a = w.archiv->Aufraeumen(archivGanz); a) {
     r.archivTemp = a->TempEntfernt;
     r.archivVerwaist = a->Verwaist;
     // Files of intakes killed before their commit leave the archive folder
@@ -513,7 +517,7 @@ bool aendertNichts(std::string_view name) {
       "OriginalOeffnen",   "PartnerLaden",         "PartnerSuchen",        "ProtokollListe",
       "ProtokollPruefen",  "PruefDateiWaehlen",    "PruefbareDateien",     "SeiteOeffnen",
       "SicherheitsinfoLesen", "SicherungDateiWaehlen", "SicherungErstellen", "SicherungPasswortErzeugen",
-      "SicherungPruefen",  "SicherungStand",       "SignaturAmpel",        "SignaturStand",
+      "SicherungPruefen",  "SicherungStand",       "SignaturAmpel",        "SignaturAmpeln",       "SignaturStand",
       "Status",            "Textseiten",           "Trailer",              "Uebungen",
       "ValidatorStand",    "ValidierungAbbrechen", "ValidierungBericht",   "ValidierungLaden",
       "Validierungen",     "VersandEinstellungLaden", "VersandListe",      "VersandNachrichtOeffnen",

@@ -335,6 +335,10 @@ class App : public plattform::Gebunden {
   Ergebnis<Json> SignaturZertifikatErzeugen();
   Ergebnis<std::string> SignaturZertifikatSpeichern();
   Ergebnis<Json> SignaturAmpel(int64_t dateiId) const;
+  // The lights of several archived files in one call (the rows of a list as
+  // drawn): {"lichter": {id: light}, "fehler": {id: sentence}}.
+  static constexpr size_t kAmpelnJeRuf = 500;
+  Ergebnis<Json> SignaturAmpeln(const std::vector<int64_t>& dateiIds) const;
   // The key's name of the data area of a wiring.
   static std::string signaturGeheim(const Verdrahtung& w);
   // The clock of the signature methods (tests set another).
@@ -656,7 +660,11 @@ class App : public plattform::Gebunden {
   void aufgabenBeenden();
   void veroeffentlichen(Stand neu);
   // Wires the services onto a freshly opened store and publishes the wiring.
-  void einrichten(Verdrahtung w, std::shared_ptr<store::Store> db);
+  // `archivGanz`: the archive folder is walked for files of intakes killed
+  // before their commit (after an unclean end, a restore or a reset, an
+  // exchange); a start after a clean end reads nothing in proportion to the
+  // books.
+  void einrichten(Verdrahtung w, std::shared_ptr<store::Store> db, bool archivGanz = true);
   // The check of every page of the open database, once the window is usable,
   // on a connection of its own (see store::Pruefen); its outcome stands in
   // the status until another database is opened.
@@ -672,7 +680,7 @@ class App : public plattform::Gebunden {
   mutable std::mutex dbPruefMutex_;
   Datenbankpruefung dbPruefung_;
   std::chrono::milliseconds dbPruefVerzoegerung_{3000};
-  Wiederaufnahme wiederaufnehmen(const Verdrahtung& w);
+  Wiederaufnahme wiederaufnehmen(const Verdrahtung& w, bool archivGanz);
   // The anchor, the last-backup note and the audit entry of a restore whose
   // database is open now, after the output files that the restored books do
   // not know have been set aside; returns the note on those ("" for none).

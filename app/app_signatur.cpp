@@ -15,6 +15,7 @@
 #include "app/argumente.h"
 #include "app/dateien.h"
 #include "app/oeffnen.h"
+#include "internal/basis/fehlertexte.h"
 #include "internal/basis/format.h"
 #include "internal/dateiname/dateiname.h"
 #include "internal/geheim/geheim.h"
@@ -329,6 +330,22 @@ Ergebnis<Json> App::SignaturAmpel(int64_t dateiId) const {
   return licht;
 }
 
+Ergebnis<Json> App::SignaturAmpeln(const std::vector<int64_t>& dateiIds) const {
+  if (dateiIds.size() > kAmpelnJeRuf)
+    return Fehlschlag(Format("Höchstens %d Signaturen auf einmal.", static_cast<int64_t>(kAmpelnJeRuf)));
+  auto s = bereit();
+  if (!s) return Fehlschlag(s.error());
+  Json lichter = Json::object(), fehler = Json::object();
+  for (int64_t id : dateiIds) {
+    const std::string schluessel = std::to_string(id);
+    if (lichter.contains(schluessel) || fehler.contains(schluessel)) continue;
+    auto licht = SignaturAmpel(id);
+    if (licht) lichter[schluessel] = std::move(*licht);
+    else fehler[schluessel] = Verstaendlich(licht.error(), (*s)->orte.Daten).Text();
+  }
+  return Json{{"lichter", std::move(lichter)}, {"fehler", std::move(fehler)}};
+}
+
 void App::registrierenSignatur() {
   methoden_["SignaturStand"] = [this](const Json&) { return SignaturStand(); };
   methoden_["SignaturZertifikatErzeugen"] = [this](const Json&) { return SignaturZertifikatErzeugen(); };
@@ -341,6 +358,17 @@ void App::registrierenSignatur() {
     auto id = Arg<int64_t>(a, 0, "SignaturAmpel");
     if (!id) return Fehlschlag(id.error());
     return SignaturAmpel(*id);
+  };
+  methoden_["SignaturAmpeln"] = [this](const Json& a) -> Ergebnis<Json> {
+    auto liste = Arg<Json>(a, 0, "SignaturAmpeln");
+    if (!liste) return Fehlschlag(liste.error());
+    if (!liste->is_array()) return Fehlschlag(falscheAngaben("SignaturAmpeln"));
+    std::vector<int64_t> ids;
+    for (const auto& w : *liste) {
+      if (!w.is_number_integer()) return Fehlschlag(falscheAngaben("SignaturAmpeln"));
+      ids.push_back(w.get<int64_t>());
+    }
+    return SignaturAmpeln(ids);
   };
 }
 

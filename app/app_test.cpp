@@ -176,8 +176,10 @@ TEST_F(AppTest, WiederaufnahmeNachAbbruch) {
   std::ofstream(t.pfad / "ausgabe" / "rechnung.pdf") << "x";
   int schreiber = ::open((t.pfad / "ausgabe" / ".zelto-b.tmp").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_EQ(::flock(schreiber, LOCK_EX), 0);
-  // An intake killed between placing its file and its commit.
+  // An intake killed between placing its file and its commit: the killed
+  // program left its write-ahead log.
   std::ofstream(wurzel / "archiv" / "bb.xml") << "<a/>";
+  std::ofstream(wurzel / "zelto.db-wal") << "abgebrochen";
 
   {
     App app;
@@ -210,6 +212,31 @@ TEST_F(AppTest, WiederaufnahmeNachAbbruch) {
   int beiseite = 0;
   for (const auto& e : liste) beiseite += e["aktion"] == "archiv_beiseitegelegt";
   EXPECT_EQ(beiseite, 1);
+}
+
+// A start after a clean end does not walk the archive folder (it would read
+// every file's entry): a file without one stays where it is until an
+// unclean end; then it is set aside.
+TEST_F(AppTest, ArchivOrdnerNurNachAbbruchDurchlaufen) {
+  {
+    App app;
+    app.starten();
+    ASSERT_TRUE(app.stand()->db);
+  }
+  fs::create_directories(wurzel / "archiv" / "cc");
+  std::ofstream(wurzel / "archiv" / "cc" / "ohne-eintrag.pdf") << "%PDF-1.4";
+  {
+    App app;
+    app.starten();
+    EXPECT_EQ(app.Status()["wiederaufnahme"]["archivVerwaist"], 0);
+    EXPECT_TRUE(fs::exists(wurzel / "archiv" / "cc" / "ohne-eintrag.pdf"));
+  }
+  std::ofstream(wurzel / "zelto.db-wal") << "abgebrochen";
+  App app;
+  app.starten();
+  EXPECT_EQ(app.Status()["wiederaufnahme"]["archivVerwaist"], 1);
+  EXPECT_TRUE(fs::exists(wurzel / "archiv-beiseite" / "cc" / "ohne-eintrag.pdf"));
+  EXPECT_FALSE(fs::exists(wurzel / "archiv" / "cc" / "ohne-eintrag.pdf"));
 }
 
 TEST_F(AppTest, SauberesDatengebietOhneEintrag) {

@@ -118,7 +118,7 @@ const std::map<std::string, std::vector<Regel>, std::less<>>& Regeln() {
       {"PruefPDFAUmwandeln", {}}, {"PruefbareDateien", {}}, {"Pruefen", {}}, {"SeiteOeffnen", {}},
       {"SicherheitsinfoLesen", {}}, {"SicherungDateiWaehlen", {}}, {"SicherungErstellen", {}},
       {"SicherungPasswortErzeugen", {}}, {"SicherungPruefen", {}}, {"SicherungStand", {}},
-      {"SicherungWiederherstellen", {}}, {"SignaturAmpel", {}}, {"SignaturStand", {}},
+      {"SicherungWiederherstellen", {}}, {"SignaturAmpel", {}}, {"SignaturAmpeln", {}}, {"SignaturStand", {}},
       {"SignaturZertifikatErzeugen", {}}, {"SignaturZertifikatSpeichern", {}}, {"StammdatenErgaenzen", {}},
       {"Status", {}}, {"Textseiten", {}}, {"Trailer", {}}, {"UebungBeenden", {}}, {"UebungBelegLaden", {}},
       {"UebungBelegPruefen", {}}, {"UebungStarten", {}}, {"UebungZuruecksetzen", {}}, {"Uebungen", {}},

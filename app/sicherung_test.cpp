@@ -353,6 +353,8 @@ TEST_F(SicherungApp, AufraeumenBleibtImDatenbereich) {
   schreiben(archiv / "zz" / "verwaist.pdf", "verwaist");
   schreiben(daten / hilfe::kWiederherstellungsvermerk,
             Json{{"stand", "tauschen"}, {"beiseite", (draussen / "alt").string()}}.dump());
+  // Files without an entry are looked for after an unclean end.
+  schreiben(daten / "zelto.db-wal", "abgebrochen");
   fs::create_symlink("/dev/zero", daten / "ordner-gemeldet.json");
   {
     App app;
@@ -376,6 +378,7 @@ TEST_F(SicherungApp, AufraeumenBleibtImDatenbereich) {
   fs::remove_all(daten / "archiv-beiseite");
   schreiben(daten / "archiv-beiseite", "eine Datei");
   schreiben(archiv / "zz" / "zweites.pdf", "verwaist 2");
+  schreiben(daten / "zelto.db-wal", "abgebrochen");
   fs::remove(daten / "ordner-gemeldet.json");
   ASSERT_EQ(::mkfifo((daten / "ordner-gemeldet.json").c_str(), 0600), 0);
   {

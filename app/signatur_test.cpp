@@ -200,12 +200,26 @@ TEST_F(SignaturFixture, AmpelArchivierterDateien) {
   fs::permissions(pfad, fs::perms::owner_write, fs::perm_options::add);
   schreiben(pfad, "weg");
   EXPECT_EQ((*app.SignaturAmpel(va->Original.ID))["status"], "gueltig");
+
+  // The rows of a list in one call: each file once, an unknown one with its
+  // sentence beside the others; a call beyond the bound or with a text refused.
+  const std::string ga = std::to_string(va->Original.ID), gb = std::to_string(vb->Original.ID);
+  auto zeilen = rufe(app, "SignaturAmpeln", Json::array({Json::array({va->Original.ID, vb->Original.ID, va->Original.ID, 99})}));
+  ASSERT_TRUE(zeilen) << zeilen.error().Text();
+  EXPECT_EQ((*zeilen)["lichter"].size(), 2u);
+  EXPECT_EQ((*zeilen)["lichter"][ga]["status"], "gueltig");
+  EXPECT_EQ((*zeilen)["lichter"][gb]["status"], "keine");
+  EXPECT_EQ((*zeilen)["fehler"].size(), 1u);
+  EXPECT_FALSE((*zeilen)["fehler"]["99"].get<std::string>().empty());
+  EXPECT_FALSE(rufe(app, "SignaturAmpeln", Json::array({Json::array({va->Original.ID, "2"})})));
+  EXPECT_FALSE(app.SignaturAmpeln(std::vector<int64_t>(App::kAmpelnJeRuf + 1, va->Original.ID)));
 }
 
 TEST_F(SignaturFixture, OhneDatenbank) {
   App app;
   EXPECT_TRUE(app.SignaturStand().error().Ist(ErrNichtBereit));
   EXPECT_TRUE(app.SignaturAmpel(1).error().Ist(ErrNichtBereit));
+  EXPECT_TRUE(app.SignaturAmpeln({1}).error().Ist(ErrNichtBereit));
 }
 
 }  // namespace

@@ -428,6 +428,7 @@ async function listen(faelle) {
           'gemalt': e.seite.archivDa.gemalt,
           'Zeilen da': e.seite.archivDa.zeilen,
           'Fuß da': e.seite.archivDa.fuss,
+          'Rechenzeit der Seite': e.seite.archivRechenzeit,
         });
     }
   }

@@ -132,6 +132,55 @@ class Protokoll {
   Json eintraege_ = Json::array();
 };
 
+// The time on a processor (ms) of one thread or process from
+// /proc/…/schedstat, which counts in nanoseconds: unlike the wall clock,
+// hardly touched by what else the machine runs.
+double schedMs(const fs::path& schedstat) {
+  std::ifstream f(schedstat);
+  double ns = 0;
+  f >> ns;
+  return ns / 1e6;
+}
+
+// Whether process `pid` descends from this one.
+bool nachfahre(pid_t pid) {
+  for (int tiefe = 0; pid > 1 && tiefe < 8; ++tiefe) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string zeile;
+    std::getline(f, zeile);
+    auto ende = zeile.rfind(')');
+    if (ende == std::string::npos) return false;
+    std::istringstream rest(zeile.substr(ende + 2));
+    char zustand = 0;
+    pid_t eltern = 0;
+    rest >> zustand >> eltern;
+    if (eltern == ::getpid()) return true;
+    pid = eltern;
+  }
+  return false;
+}
+
+// The processor time of the web page's thread (the web process's main
+// thread: script, style, layout and painting), of the web process as a
+// whole and of this process (the program's side), in ms.
+Json rechenzeit() {
+  Json j{{"programm", schedMs("/proc/self/schedstat")}};
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/proc", ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream comm(e.path() / "comm");
+    std::string c;
+    std::getline(comm, c);
+    if (!c.starts_with("WebKitWebProces") || !nachfahre(static_cast<pid_t>(std::stoi(name)))) continue;
+    j["seite"] = schedMs(e.path() / "task" / name / "schedstat");
+    double alle = 0;
+    for (const auto& t : fs::directory_iterator(e.path() / "task", ec)) alle += schedMs(t.path() / "schedstat");
+    j["webprozess"] = alle;
+  }
+  return j;
+}
+
 // The program's method table, timed, and the bench's own methods.
 class Tabelle : public plattform::Gebunden {
  public:
@@ -165,6 +214,7 @@ class Tabelle : public plattform::Gebunden {
       protokoll_.Eintragen(Json{{"art", "abgelegt"}, {"name", ziel.filename().string()}, {"von", t}});
       return Ergebnis<Json>(Json(t));
     }
+    if (name == "BenchRechenzeit") return Ergebnis<Json>(rechenzeit());
     if (name == "BenchErgebnis") {
       {
         std::lock_guard<std::mutex> l(m_);

@@ -231,6 +231,9 @@ async function ersterSchirm(e) {
     requestAnimationFrame(() => setTimeout(() => (da.gemalt = performance.now() - t0), 0));
   });
   beobachter.observe(ziel, { childList: true, subtree: true });
+  // The page thread's time on a processor until rows and footer are there:
+  // its own work, hardly touched by the machine's load.
+  const cpu0 = await rufe('BenchRechenzeit');
   const t0 = performance.now();
   location.hash = '#/archiv';
   await warten('Archiv', () => {
@@ -240,6 +243,8 @@ async function ersterSchirm(e) {
     return da.zeilen !== undefined && da.fuss !== undefined;
   }, 60000);
   e.archiv = performance.now() - t0;
+  const cpu1 = await rufe('BenchRechenzeit');
+  if (cpu0?.seite !== undefined && cpu1?.seite !== undefined) e.archivRechenzeit = cpu1.seite - cpu0.seite;
   await warten('Archiv gemalt', () => da.gemalt !== undefined, 10000).catch(() => null);
   beobachter.disconnect();
   e.archivDa = da;

@@ -5,7 +5,7 @@
 // ratio; the result is the median and range of the rounds' ratios.
 //
 //   bench_start [--faelle 10000] [--runden 5] [--starts 5] [--ordner DIR]
-//               [--programm build/app/zelto]
+//               [--programm build/app/zelto] [--behalten 1]
 //
 // With --programm each start is the program's own, as the user meets it
 // (without a window): `zelto --bruecke --port 0` from its launch, the shared
@@ -17,7 +17,9 @@
 // (its own file), the case row, a recognition run with its page model and
 // result and a draft, about 18 KB of database each (10,000 cases: about
 // 180 MB). The data folders are made once in DIR (default: the temp folder)
-// and removed at the end. On a shared machine: pinned (`taskset -c 4-7`), the
+// and removed at the end; with --behalten 1 they stay in
+// DIR/zelto-bench-start-N and a later run with the same N takes them as
+// they are (filling 10,000 cases takes minutes). On a shared machine: pinned (`taskset -c 4-7`), the
 // load printed before and after.
 #include <signal.h>
 #include <spawn.h>
@@ -193,6 +195,7 @@ int main(int argc, char** argv) {
   int faelle = 10000, runden = 5, starts = 5;
   fs::path ordner = fs::temp_directory_path();
   std::string programm;
+  bool behalten = false;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string a = argv[i];
     if (a == "--faelle") faelle = std::atoi(argv[i + 1]);
@@ -200,14 +203,22 @@ int main(int argc, char** argv) {
     else if (a == "--starts") starts = std::atoi(argv[i + 1]);
     else if (a == "--ordner") ordner = argv[i + 1];
     else if (a == "--programm") programm = fs::absolute(argv[i + 1]).string();
+    else if (a == "--behalten") behalten = std::string_view(argv[i + 1]) == "1";
   }
-  const fs::path basis = ordner / Format("zelto-bench-start-%d", static_cast<int64_t>(getpid()));
+  const fs::path basis = ordner / (behalten ? Format("zelto-bench-start-%d", static_cast<int64_t>(faelle))
+                                            : Format("zelto-bench-start-%d", static_cast<int64_t>(getpid())));
+  // A kept folder is taken as it is once its filling has ended.
+  const fs::path gefuellt = basis / "gefuellt";
   const fs::path voll = basis / "voll", leer = basis / "leer";
   int rc = 0;
   try {
-    fs::create_directories(voll);
-    fs::create_directories(leer);
-    fuellen(voll, faelle);
+    if (!behalten || !fs::exists(gefuellt)) {
+      fs::remove_all(basis);
+      fs::create_directories(voll);
+      fs::create_directories(leer);
+      fuellen(voll, faelle);
+      if (behalten) std::ofstream(gefuellt) << faelle << "\n";
+    }
     auto einmal = [&](const fs::path& w) { return programm.empty() ? starten(w) : programmStarten(programm, w); };
     (void)einmal(leer);
     (void)einmal(voll);
@@ -243,6 +254,7 @@ int main(int argc, char** argv) {
     std::cerr << e.what() << std::endl;
     rc = 1;
   }
+  if (behalten) return rc;
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(basis, ec); !ec && it != fs::recursive_directory_iterator(); ++it)
     fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);

@@ -69,6 +69,13 @@ export class Element {
     return this.eltern ?? null;
   }
 
+  /** In the page: below an <html> element. */
+  get isConnected() {
+    let k = this;
+    while (k.eltern) k = k.eltern;
+    return k.tagName === 'HTML';
+  }
+
   set textContent(text) {
     this.replaceChildren(...(String(text) ? [new Textknoten(text)] : []));
   }

@@ -1,10 +1,10 @@
 // The seal as the archive and check pages use it: status class, title and
-// label; one call per archived file; a failed call shows "fehler" and asks
-// again next time.
+// label; one call per archived file, the seals of a list's rows in one call;
+// a failed call shows "fehler" and asks again next time.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { installieren, warten } from './dom-attrappe.mjs';
+import { Element, installieren, warten } from './dom-attrappe.mjs';
 
 installieren();
 const aufrufe = [];
@@ -15,6 +15,15 @@ globalThis.webkit = {
       postMessage: async (nachricht) => {
         const [name, args] = JSON.parse(nachricht);
         aufrufe.push([name, ...args]);
+        if (name === 'SignaturAmpeln') {
+          const lichter = {};
+          const fehler = {};
+          for (const id of args[0]) {
+            if (antworten[id] instanceof Error) fehler[id] = antworten[id].message;
+            else if (antworten[id]) lichter[id] = antworten[id];
+          }
+          return JSON.stringify({ ok: { lichter, fehler } });
+        }
         const a = antworten[args[0]];
         return JSON.stringify(a instanceof Error ? { fehler: a.message } : { ok: a });
       },
@@ -57,4 +66,42 @@ test('archivierte Datei: einmal gefragt, Fehler fragt erneut', async () => {
   await warten();
   assert.deepEqual(aufrufe.filter((x) => x[1] === 8).length, 2);
   assert.deepEqual(aufrufe[0], ['SignaturAmpel', 7]);
+});
+
+test('Zeilen einer Liste: ihre Siegel in einem Aufruf, sobald gezeichnet, nur die noch stehenden', async () => {
+  const KEINE = { status: 'keine', text: 'Keine digitale Signatur.', signaturen: [], pdf: true };
+  antworten = { 21: GRUEN, 22: KEINE, 23: KEINE, 24: new Error('Datei fehlt im Archiv') };
+  aufrufe.length = 0;
+  const seite = new Element('html');
+  let gezeichnet;
+  const ab = new Promise((r) => (gezeichnet = r));
+  const [a, b, c, d, weg] = [21, 22, 21, 24, 23].map((dateiId) => siegel({ dateiId, ab }));
+  seite.append(a, b, c, d);
+  await warten();
+  assert.equal(aufrufe.length, 0, 'nothing is asked before the rows are drawn');
+  assert.equal(a.className, 'siegel siegel--laeuft');
+  gezeichnet();
+  await warten();
+  assert.deepEqual(aufrufe, [['SignaturAmpeln', [21, 22, 24]]], 'one call, each file once, none for a row gone');
+  assert.deepEqual([a, b, c, d, weg].map((s) => s.className), ['siegel siegel--gueltig', 'siegel siegel--keine', 'siegel siegel--gueltig', 'siegel siegel--fehler', 'siegel siegel--laeuft']);
+  assert.equal(d.getAttribute('title'), 'Datei fehlt im Archiv');
+
+  // Known lights are not asked again; a failed one is.
+  const e = siegel({ dateiId: 21, ab: Promise.resolve() });
+  const f = siegel({ dateiId: 24, ab: Promise.resolve() });
+  seite.append(e, f);
+  await warten();
+  assert.equal(e.className, 'siegel siegel--gueltig');
+  assert.deepEqual(aufrufe.slice(1), [['SignaturAmpel', 24]]);
+
+  // The whole call failing marks every seal it held.
+  antworten = {};
+  globalThis.webkit.messageHandlers.zelto.postMessage = async () => JSON.stringify({ fehler: 'Zelto wird beendet.' });
+  const [g, h] = [31, 32].map((dateiId) => siegel({ dateiId, ab: Promise.resolve() }));
+  seite.append(g, h);
+  await warten();
+  assert.deepEqual([g, h].map((s) => [s.className, s.getAttribute('title')]), [
+    ['siegel siegel--fehler', 'Zelto wird beendet.'],
+    ['siegel siegel--fehler', 'Zelto wird beendet.'],
+  ]);
 });

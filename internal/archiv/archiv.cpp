@@ -623,7 +623,7 @@ Ergebnis<std::vector<std::string>> Dienst::Beiseitelegen(store::Transaktion& tx)
   return gelegt;
 }
 
-Ergebnis<Aufraeumbericht> Dienst::Aufraeumen() const {
+Ergebnis<Aufraeumbericht> Dienst::Aufraeumen(bool verwaisteZaehlen) const {
   Aufraeumbericht bericht;
   if (DIR* d = ::opendir(Ordner.c_str())) {
     std::vector<std::string> namen;
@@ -638,6 +638,7 @@ Ergebnis<Aufraeumbericht> Dienst::Aufraeumen() const {
     }
   }
 
+  if (!verwaisteZaehlen) return bericht;
   if (!DB) return Fehlschlag(Fehler("archiv: keine Datenbank"));
   auto zeilen = DB->Query("SELECT ablage FROM archiv_datei");
   if (!zeilen) return Fehlschlag(zeilen.error());

@@ -130,9 +130,10 @@ class Dienst {
 
   // After an interrupted run: removes the temporary intake files that no
   // intake is writing any more (an intake holds a lock on its file until it
-  // ends, which a killed one gave up), however young, and counts
-  // unregistered files (which are kept).
-  Ergebnis<Aufraeumbericht> Aufraeumen() const;
+  // ends, which a killed one gave up), however young, and with
+  // `verwaisteZaehlen` counts unregistered files (which are kept): that
+  // reads every registered file's entry and the whole archive folder.
+  Ergebnis<Aufraeumbericht> Aufraeumen(bool verwaisteZaehlen = true) const;
 
  private:
   zeit::Zeitpunkt jetzt() const;

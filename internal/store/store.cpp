@@ -133,20 +133,11 @@ Ergebnis<> unversehrt(Datenbank& db, std::string_view wann) {
   return Fehlschlag(Fehler(Format("store: %s: database disk image is malformed (%s)", wann, befund)));
 }
 
-// A program that ended without closing the database (killed, crashed, the
-// power gone) leaves its write-ahead log behind; the last connection to
-// close removes it.
-bool unsauberBeendet(const std::string& pfad) {
-  std::error_code ec;
-  auto groesse = std::filesystem::file_size(pfad + "-wal", ec);
-  return !ec && groesse > 0;
-}
-
 Ergebnis<std::shared_ptr<Store>> oeffnen(const std::string& pfad, bool nachSicherung) {
   // After an unclean end a damaged page is found now, not by the first call
   // that reads it; after a clean one the start does not read the whole file
   // (see Pruefen).
-  const bool pruefen = unsauberBeendet(pfad);
+  const bool pruefen = UnsauberBeendet(pfad);
   auto db = verbinden(pfad, true);
   if (!db) return Fehlschlag(db.error());
   if (pruefen) {
@@ -163,6 +154,15 @@ Ergebnis<std::shared_ptr<Store>> oeffnen(const std::string& pfad, bool nachSiche
 }
 
 }  // namespace
+
+// A program that ended without closing the database (killed, crashed, the
+// power gone) leaves its write-ahead log behind; the last connection to
+// close removes it.
+bool UnsauberBeendet(const std::string& pfad) {
+  std::error_code ec;
+  auto groesse = std::filesystem::file_size(pfad + "-wal", ec);
+  return !ec && groesse > 0;
+}
 
 Ergebnis<std::shared_ptr<Datenbank>> Verbinden(const std::string& pfad) { return verbinden(pfad, false); }
 

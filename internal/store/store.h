@@ -51,6 +51,9 @@ class Store {
 // whole file is checked (see Pruefen) only when the program before ended
 // without closing it; the start does not grow with the books.
 Ergebnis<std::shared_ptr<Store>> Oeffnen(const std::string& pfad);
+// Whether the program before ended without closing the database file at
+// `pfad` (killed, crashed, the power gone): asked before it is opened.
+bool UnsauberBeendet(const std::string& pfad);
 // The same right after a backup was written: pending migrations run.
 Ergebnis<std::shared_ptr<Store>> OeffnenNachSicherung(const std::string& pfad);
 

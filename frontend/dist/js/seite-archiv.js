@@ -289,15 +289,26 @@ export function zeigeArchiv(ziel) {
   listeNeuLaden = laden;
 }
 
+// The frame after which the rows drawn now ask for their seals: one for all
+// rows drawn in one go, so that their lights come in one call.
+let naechstesBild = null;
+
+function nachDiesemBild() {
+  if (!naechstesBild) {
+    naechstesBild = nachDemZeichnen();
+    naechstesBild.then(() => {
+      naechstesBild = null;
+    });
+  }
+  return naechstesBild;
+}
+
 // A row's seal: shown as being checked at once, its light asked for once the
-// screen has been painted, so that the first screen waits for no round trip
-// per row; a row gone by then asks for none.
+// screen has been painted, together with the other rows drawn with it, so
+// that the first screen waits for no round trip; a row gone by then asks for
+// none.
 function zeilenSiegel(dateiId) {
-  const vorlaeufig = siegel({ ampel: { status: 'laeuft' } });
-  nachDemZeichnen().then(() => {
-    if (vorlaeufig.parentNode) vorlaeufig.replaceWith(siegel({ dateiId, text: false }));
-  });
-  return vorlaeufig;
+  return siegel({ dateiId, text: false, ab: nachDiesemBild() });
 }
 
 // One case in the archive's list.

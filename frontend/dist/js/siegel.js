@@ -1,6 +1,7 @@
 // The signature seal: a small rosette that shows an archived file's or a
 // checked file's signature light at a glance and opens the details on click.
-// Lights of archived files are fetched once per file id while the page lives.
+// Lights of archived files are fetched once per file id while the page lives,
+// those asked for together in one call.
 
 import { rufe } from './api.js';
 import { dialogOeffnen, el } from './dom.js';
@@ -118,13 +119,43 @@ export function siegelDetails(ampel) {
   return d;
 }
 
+// The lights asked for within one task, sent together once it ends: one
+// file by SignaturAmpel, several (the rows of a list) in one SignaturAmpeln.
+let buendel = null;
+
 function ampelHolen(dateiId) {
   let p = anfragen.get(dateiId);
   if (!p) {
-    p = rufe('SignaturAmpel', dateiId);
+    if (!buendel) {
+      buendel = new Map();
+      queueMicrotask(buendelSenden);
+    }
+    p = new Promise((ja, nein) => buendel.set(dateiId, { ja, nein }));
     anfragen.set(dateiId, p);
   }
   return p;
+}
+
+function buendelSenden() {
+  const b = buendel;
+  buendel = null;
+  if (b.size === 1) {
+    const [[dateiId, { ja, nein }]] = b;
+    rufe('SignaturAmpel', dateiId).then(ja, nein);
+    return;
+  }
+  rufe('SignaturAmpeln', [...b.keys()]).then(
+    (antwort) => {
+      for (const [dateiId, { ja, nein }] of b) {
+        const licht = antwort?.lichter?.[dateiId];
+        if (licht) ja(licht);
+        else nein(new Error(antwort?.fehler?.[dateiId] ?? STATUS_TEXTE.fehler));
+      }
+    },
+    (f) => {
+      for (const { nein } of b.values()) nein(f);
+    },
+  );
 }
 
 /**
@@ -142,9 +173,12 @@ export function siegelLabel(label, text) {
 
 /**
  * The seal element for {ampel} or {dateiId}, with the status label when
- * `text` is true; null when neither is given.
+ * `text` is true; null when neither is given. With `ab` (a promise) the
+ * light of `dateiId` is asked for once it resolves, and only while the seal
+ * still stands in the page: seals whose `ab` resolves together (the rows of
+ * a list, once drawn) are asked for in one call.
  */
-export function siegel({ ampel, dateiId, text = false } = {}) {
+export function siegel({ ampel, dateiId, text = false, ab = null } = {}) {
   if (!ampel && (dateiId === undefined || dateiId === null)) return null;
   const knopf = el('button', { type: 'button' });
   let licht = null;
@@ -166,12 +200,15 @@ export function siegel({ ampel, dateiId, text = false } = {}) {
     return knopf;
   }
   zeigen('laeuft', null);
-  ampelHolen(dateiId).then(
-    (a) => zeigen(a?.status || 'keine', a),
-    (f) => {
-      anfragen.delete(dateiId);
-      zeigen('fehler', { status: 'fehler', text: f?.message ?? String(f), signaturen: [] });
-    },
-  );
+  const fragen = () =>
+    ampelHolen(dateiId).then(
+      (a) => zeigen(a?.status || 'keine', a),
+      (f) => {
+        anfragen.delete(dateiId);
+        zeigen('fehler', { status: 'fehler', text: f?.message ?? String(f), signaturen: [] });
+      },
+    );
+  if (ab) ab.then(() => knopf.isConnected && fragen());
+  else fragen();
   return knopf;
 }

@@ -7,7 +7,7 @@
 // label, dotted leader and amount lines, print at 7 % and the online archive
 // at 19 %.
 import { datum, esc, iban, ustId } from '../../layouts/grund.mjs';
-import { betrag, blatt, datumsform, dezimal, fussZellen, gruppenZeile, kundeAus, netto, ORTE_KUNDE, PUNKTSTIL, punktzeile, strasse, summen, summenTabelle, tageNach, wahrheit } from './gemeinsam.mjs';
+import { abschluss, betrag, datumsform, dezimal, fussZellen, gruppenZeile, kundeAus, ORTE_KUNDE, postenListe, PUNKTSTIL, punktzeile, strasse, summen, summenTabelle, tageNach } from './gemeinsam.mjs';
 
 const GEBER = [
   { name: 'Fachbuchhandlung Gutenberg & Rieck GmbH', marke: 'Gutenberg & Rieck', zusatz: 'Fachbücher für Recht, Steuern und Technik', strasse: 'Königstraße 18', plz: '70173', ort: 'Stuttgart', tel: '0711 2292 60', farbe: '#6d597a', schrift: "'DejaVu Sans', sans-serif", datum: 'de', gericht: 'Stuttgart', bank: 'BW-Bank' },
@@ -29,12 +29,7 @@ function beleg(r, i) {
   const kunde = kundeAus(r, /Sportverein|Gasthaus|Bäckerei|Getränkemarkt/);
   const d = datum(r);
   const j = Number(d.iso.slice(0, 4));
-  const positionen = [];
-  const posten = (text, menge, einheit, preis, satz = 7) => {
-    const p = { text, menge, einheit, preis, netto: netto(menge, preis), satz };
-    positionen.push(p);
-    return p;
-  };
+  const { positionen, posten } = postenListe(7);
   const ust = ustId(r);
   const konto = iban(r);
   const fuss = fussZellen(v, { register: i === 2 ? `Amtsgericht ${v.gericht} HRA ${r.zahl(1000, 9999)}` : `Amtsgericht ${v.gericht} HR${i === 4 ? 'A' : 'B'} ${r.zahl(1000, 99999)}`, leitung: i === 2 ? 'Inhaberin: Petra Vollmer' : `Geschäftsführung: ${r.wahl(['Dr. Frank Rieck', 'Susanne Albrecht', 'Martin Keil'])}`, ust, bank: v.bank, konto });
@@ -136,10 +131,7 @@ ${punktzeile('Zwischensumme netto', `${betrag(s.netto)} €`)}${s.steuern.map((t
 <p>Bitte überweisen Sie den Betrag bis ${datumsform(tageNach(d, 21), v.datum)} unter Angabe der Rechnungsnummer.</p>`;
     nach = '';
   }
-  const s = summen(positionen);
-  const re = { nummer, datum: d, verkaeufer: { name: v.name, ustIdNr: ust }, kaeufer: { name: kunde }, ...s, iban: konto, positionen };
-  const html = blatt({ v, kopf: ['links', 'band', 'mitte', 'links', 'linie'][i], titel, refs, refsArt, adresse, mitte, nach, fuss, stil: PUNKTSTIL });
-  return { html, soll: wahrheit(re) };
+  return abschluss({ v, nummer, datum: d, ust, kunde, konto, positionen }, { kopf: ['links', 'band', 'mitte', 'links', 'linie'][i], titel, refs, refsArt, adresse, mitte, nach, fuss, stil: PUNKTSTIL });
 }
 
 export default { name: 'fachbuch', beleg };

@@ -7,7 +7,7 @@
 // credit title; and a gym's quota for a firm as label–value lines with the
 // computation under each label.
 import { datum, esc, iban, PERSONEN, ustId } from '../../layouts/grund.mjs';
-import { betrag, blatt, datumsform, dezimal, fussZellen, kundeAus, netto, ORTE_KUNDE, strasse, summen, summenTabelle, tageNach, wahrheit, zwei } from './gemeinsam.mjs';
+import { abschluss, betrag, datumsform, fussZellen, kundeAus, ORTE_KUNDE, postenListe, strasse, summen, summenTabelle, tageNach, wertZeile, zwei } from './gemeinsam.mjs';
 
 const GEBER = [
   { name: 'FitNetz Corporate GmbH', marke: 'fitnetz', zusatz: 'Firmenfitness für alle', strasse: 'Schanzenstraße 70', plz: '20357', ort: 'Hamburg', tel: '040 2286 9410', farbe: '#ef476f', schrift: "'DejaVu Sans', sans-serif", datum: 'de', gericht: 'Hamburg', bank: 'Hamburger Sparkasse' },
@@ -25,12 +25,7 @@ function beleg(r, i) {
   const kunde = kundeAus(r, /Praxis|Zahnarzt|Sportverein/);
   const d = datum(r);
   const [j, m] = d.iso.split('-').map(Number);
-  const positionen = [];
-  const posten = (text, menge, einheit, preis, satz = 19) => {
-    const p = { text, menge, einheit, preis, netto: netto(menge, preis), satz };
-    positionen.push(p);
-    return p;
-  };
+  const { positionen, posten } = postenListe(19);
   const ust = ustId(r);
   const konto = iban(r);
   const fuss = fussZellen(v, { register: i === 2 ? 'Einzelunternehmen' : `Amtsgericht ${v.gericht} HR${i === 4 ? 'A' : 'B'} ${r.zahl(1000, 99999)}`, leitung: i === 2 ? 'Inhaberin: Sabine Hartl' : `Geschäftsführung: ${r.wahl(['Jan Ole Petersen', 'Carina Wolf', 'Björn Richter'])}`, ust, bank: v.bank, konto });
@@ -128,16 +123,12 @@ VIELEN DANK FUER DIE ZUSAMMENARBEIT.</pre>`;
     const s = summen(positionen);
     refs = [['Rechnungsnummer', nummer], ['Rechnungsdatum', datumsform(d, v.datum)], ['Kundennummer', kdnr]];
     refsArt = 'zeile';
-    const lv = (a, b) => `<tr><td style="width:110mm">${a}</td><td class="r">${b}</td></tr>`;
-    mitte = `<p>Sehr geehrte Damen und Herren,</p><p>für die Nutzung unseres Sportparks durch Ihre Mitarbeiterinnen und Mitarbeiter berechnen wir:</p><table style="width:150mm">${positionen.map((p) => lv(`${esc(p.text)}${p.einheit ? `<br><span class="klein">${p.menge} ${p.einheit} × ${betrag(p.preis)} €</span>` : ''}`, `${betrag(p.netto)} €`)).join('')}
-<tr><td colspan="2"><hr></td></tr>${lv('Nettobetrag', `${betrag(s.netto)} €`)}${lv('Umsatzsteuer 19 %', `${betrag(s.steuer)} €`)}${lv('<b>Rechnungsbetrag</b>', `<b>${betrag(s.brutto)} €</b>`)}</table>
+    mitte = `<p>Sehr geehrte Damen und Herren,</p><p>für die Nutzung unseres Sportparks durch Ihre Mitarbeiterinnen und Mitarbeiter berechnen wir:</p><table style="width:150mm">${positionen.map((p) => wertZeile(`${esc(p.text)}${p.einheit ? `<br><span class="klein">${p.menge} ${p.einheit} × ${betrag(p.preis)} €</span>` : ''}`, `${betrag(p.netto)} €`)).join('')}
+<tr><td colspan="2"><hr></td></tr>${wertZeile('Nettobetrag', `${betrag(s.netto)} €`)}${wertZeile('Umsatzsteuer 19 %', `${betrag(s.steuer)} €`)}${wertZeile('<b>Rechnungsbetrag</b>', `<b>${betrag(s.brutto)} €</b>`)}</table>
 <p>Zahlbar bis ${datumsform(tageNach(d, 10), v.datum)}.</p>`;
     nach = '';
   }
-  const s = summen(positionen);
-  const re = { nummer, datum: d, verkaeufer: { name: v.name, ustIdNr: ust }, kaeufer: { name: kunde }, ...s, iban: konto, positionen };
-  const html = blatt({ v, kopf: ['band', 'links', 'mono', 'band', 'mitte'][i], titel, refs, refsArt, adresse, mitte, nach, fuss });
-  return { html, soll: wahrheit(re) };
+  return abschluss({ v, nummer, datum: d, ust, kunde, konto, positionen }, { kopf: ['band', 'links', 'mono', 'band', 'mitte'][i], titel, refs, refsArt, adresse, mitte, nach, fuss });
 }
 
 export default { name: 'firmenfitness', beleg };

@@ -7,7 +7,7 @@
 // a credit title; and scales calibrated on site with travel by the
 // kilometre and the hour.
 import { datum, esc, iban, ustId } from '../../layouts/grund.mjs';
-import { betrag, blatt, datumsform, dezimal, fussZellen, gruppenZeile, kundeAus, netto, ORTE_KUNDE, strasse, summen, summenTabelle, tageNach, wahrheit } from './gemeinsam.mjs';
+import { abschluss, betrag, datumsform, dezimal, fussZellen, gruppenZeile, kundeAus, ORTE_KUNDE, postenListe, strasse, summen, summenTabelle, tageNach } from './gemeinsam.mjs';
 
 const GEBER = [
   { name: 'Präzisa Kalibrierdienst GmbH', marke: 'PRÄZISA', zusatz: 'DAkkS-akkreditiertes Kalibrierlabor D-K-17211-01', strasse: 'Messweg 5', plz: '07745', ort: 'Jena', tel: '03641 2870 0', farbe: '#5a189a', schrift: "'DejaVu Sans', sans-serif", datum: 'de', gericht: 'Jena', bank: 'Sparkasse Jena-Saale-Holzland' },
@@ -33,12 +33,7 @@ function beleg(r, i) {
   const v = GEBER[i];
   const kunde = kundeAus(r, /Praxis|Zahnarzt|Sportverein|Gasthaus|Bäckerei|Hotel/);
   const d = datum(r);
-  const positionen = [];
-  const posten = (text, menge, einheit, preis, satz = 19) => {
-    const p = { text, menge, einheit, preis, netto: netto(menge, preis), satz };
-    positionen.push(p);
-    return p;
-  };
+  const { positionen, posten } = postenListe(19);
   const ust = ustId(r);
   const konto = iban(r);
   const fuss = fussZellen(v, { register: `Amtsgericht ${v.gericht} HRB ${r.zahl(1000, 99999)}`, leitung: `Geschäftsführung: ${r.wahl(['Dr. Katrin Seifert', 'Ralf Hahn', 'Thomas Nowak'])}`, ust, bank: v.bank, konto });
@@ -149,10 +144,7 @@ ZAHLBAR BIS ${datumsform(tageNach(d, 14), v.datum)} OHNE ABZUG</pre>`;
     mitte = `<p>Sehr geehrte Damen und Herren,</p><p>für die Kalibrierung Ihrer Waagen vor Ort erlauben wir uns zu berechnen:</p><table class="pos"><tr><th class="r">Menge</th><th>Einheit</th><th>Bezeichnung</th><th class="r">Einzelpreis</th><th class="r">USt</th><th class="r">Gesamtpreis</th></tr>${zeilen.join('')}</table>`;
     nach = summenTabelle([['Netto', betrag(s.netto, OHNE)], ...s.steuern.filter((t) => t.satz).map((t) => [`Umsatzsteuer ${t.satz} % auf ${betrag(t.basis, OHNE)} €`, betrag(t.steuer, OHNE)]), ['Gesamtbetrag', betrag(s.brutto, OHNE), 'e']]) + '<p class="klein">Die Eichgebühr haben wir in Ihrem Namen verauslagt; sie ist nicht steuerbar.</p><p>Mit freundlichen Grüßen<br>Waagen Reinhardt</p>';
   }
-  const s = summen(positionen);
-  const re = { nummer, datum: d, verkaeufer: { name: v.name, ustIdNr: ust }, kaeufer: { name: kunde }, ...s, iban: konto, positionen };
-  const html = blatt({ v, kopf: ['band', 'linie', 'mono', 'band', 'mitte'][i], titel, refs, refsArt, adresse, mitte, nach, fuss });
-  return { html, soll: wahrheit(re) };
+  return abschluss({ v, nummer, datum: d, ust, kunde, konto, positionen }, { kopf: ['band', 'linie', 'mono', 'band', 'mitte'][i], titel, refs, refsArt, adresse, mitte, nach, fuss });
 }
 
 export default { name: 'kalibrierung', beleg };

@@ -6,7 +6,7 @@
 // twice; and a grease-trap emptying as label–value lines with the
 // computation under each label.
 import { datum, esc, iban, ustId } from '../../layouts/grund.mjs';
-import { anteil, betrag, blatt, datumsform, dezimal, fussZellen, gruppenZeile, kundeAus, netto, ORTE_KUNDE, strasse, summen, summenTabelle, tageNach, wahrheit } from './gemeinsam.mjs';
+import { abschluss, anteil, betrag, datumsform, dezimal, fussZellen, gruppenZeile, kundeAus, netto, ORTE_KUNDE, postenListe, strasse, summen, summenTabelle, tageNach, wertZeile } from './gemeinsam.mjs';
 
 const GEBER = [
   { name: 'Rohr-Blitz Kanaltechnik GmbH', marke: 'ROHR-BLITZ', zusatz: 'Kanalreinigung · TV-Inspektion · Sanierung', strasse: 'Gewerbering 14', plz: '45476', ort: 'Mülheim an der Ruhr', tel: '0208 4095 70', farbe: '#0077b6', schrift: "'DejaVu Sans', sans-serif", datum: 'de', gericht: 'Duisburg', bank: 'Sparkasse Mülheim an der Ruhr' },
@@ -21,12 +21,7 @@ function beleg(r, i) {
   const v = GEBER[i];
   const kunde = kundeAus(r, /Praxis|Zahnarzt|Sportverein/);
   const d = datum(r);
-  const positionen = [];
-  const posten = (text, menge, einheit, preis, satz = 19) => {
-    const p = { text, menge, einheit, preis, netto: netto(menge, preis), satz };
-    positionen.push(p);
-    return p;
-  };
+  const { positionen, posten } = postenListe(19);
   const ust = ustId(r);
   const konto = iban(r);
   const fuss = fussZellen(v, { register: `Amtsgericht ${v.gericht} HR${i === 2 ? 'A' : 'B'} ${r.zahl(1000, 99999)}`, leitung: i === 2 ? 'Inhaber: Uwe Krämer' : `Geschäftsführer: ${r.wahl(['Heiko Brandt', 'Sabine Ostrowski', 'Jörg Lemke'])}`, ust, bank: v.bank, konto });
@@ -119,16 +114,12 @@ ZAHLBAR SOFORT OHNE ABZUG. ARBEITSZEIT AB ANKUNFT IN VIERTELSTUNDEN.</pre>`;
     const s = summen(positionen);
     refs = [['Rechnungsnummer', nummer], ['Rechnungsdatum', datumsform(d, v.datum)], ['Kundennummer', `${r.zahl(10000, 99999)}`], ['Leistungsdatum', datumsform(einsatz, v.datum)]];
     refsArt = 'zeile';
-    const lv = (a, b) => `<tr><td style="width:110mm">${a}</td><td class="r">${b}</td></tr>`;
-    mitte = `<p>für die Entleerung Ihres Fettabscheiders gemäß Wartungsvertrag berechnen wir:</p><table style="width:150mm">${positionen.map((p) => lv(`${esc(p.text)}${p.einheit ? `<br><span class="klein">${dezimal(p.menge, p.einheit === 'm³' ? 1 : 0)} ${p.einheit} × ${betrag(p.preis)} €</span>` : ''}`, `${betrag(p.netto)} €`)).join('')}
-<tr><td colspan="2"><hr></td></tr>${lv('Summe netto', `${betrag(s.netto)} €`)}${lv('Umsatzsteuer 19 %', `${betrag(s.steuer)} €`)}${lv('<b>Gesamtbetrag</b>', `<b>${betrag(s.brutto)} €</b>`)}</table>
+    mitte = `<p>für die Entleerung Ihres Fettabscheiders gemäß Wartungsvertrag berechnen wir:</p><table style="width:150mm">${positionen.map((p) => wertZeile(`${esc(p.text)}${p.einheit ? `<br><span class="klein">${dezimal(p.menge, p.einheit === 'm³' ? 1 : 0)} ${p.einheit} × ${betrag(p.preis)} €</span>` : ''}`, `${betrag(p.netto)} €`)).join('')}
+<tr><td colspan="2"><hr></td></tr>${wertZeile('Summe netto', `${betrag(s.netto)} €`)}${wertZeile('Umsatzsteuer 19 %', `${betrag(s.steuer)} €`)}${wertZeile('<b>Gesamtbetrag</b>', `<b>${betrag(s.brutto)} €</b>`)}</table>
 <p>Zahlbar bis ${datumsform(tageNach(d, 21), v.datum)}.</p>`;
     nach = '';
   }
-  const s = summen(positionen);
-  const re = { nummer, datum: d, verkaeufer: { name: v.name, ustIdNr: ust }, kaeufer: { name: kunde }, ...s, iban: konto, positionen };
-  const html = blatt({ v, kopf: ['band', 'linie', 'mono', 'band', 'mitte'][i], titel, refs, refsArt, adresse, mitte, nach, fuss });
-  return { html, soll: wahrheit(re) };
+  return abschluss({ v, nummer, datum: d, ust, kunde, konto, positionen }, { kopf: ['band', 'linie', 'mono', 'band', 'mitte'][i], titel, refs, refsArt, adresse, mitte, nach, fuss });
 }
 
 export default { name: 'kanalservice', beleg };

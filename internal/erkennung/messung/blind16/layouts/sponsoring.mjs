@@ -6,7 +6,7 @@
 // without spectators, and a handball club's invoice as label–value lines with
 // the computation under each label and the VAT per rate.
 import { datum, esc, iban, ustId } from '../../layouts/grund.mjs';
-import { betrag, blatt, datumsform, dezimal, fussZellen, gruppenZeile, kundeAus, netto, ORTE_KUNDE, strasse, summen, summenTabelle, tageNach, wahrheit } from './gemeinsam.mjs';
+import { abschluss, betrag, datumsform, dezimal, fussZellen, gruppenZeile, kundeAus, ORTE_KUNDE, postenListe, strasse, summen, summenTabelle, tageNach, wertZeile } from './gemeinsam.mjs';
 
 const GEBER = [
   { name: 'SV Rot-Weiß Ahlen Spielbetriebs-GmbH', marke: 'ROT-WEISS AHLEN', zusatz: 'Partner & Sponsoring', strasse: 'Stadionallee 1', plz: '59229', ort: 'Ahlen', tel: '02382 7088 0', farbe: '#c1121f', schrift: "'DejaVu Sans', sans-serif", datum: 'de', gericht: 'Münster', bank: 'Sparkasse Münsterland Ost' },
@@ -22,12 +22,7 @@ function beleg(r, i) {
   const d = datum(r);
   const j = Number(d.iso.slice(0, 4));
   const saison = `${j}/${String(j + 1).slice(2)}`;
-  const positionen = [];
-  const posten = (text, menge, einheit, preis, satz = 19) => {
-    const p = { text, menge, einheit, preis, netto: netto(menge, preis), satz };
-    positionen.push(p);
-    return p;
-  };
+  const { positionen, posten } = postenListe(19);
   const ust = i === 2 ? null : ustId(r);
   const steuernr = `${r.zahl(10, 99)}/${r.zahl(100, 999)}/${r.zahl(10000, 99999)}`;
   const konto = iban(r);
@@ -101,16 +96,12 @@ function beleg(r, i) {
     const s = summen(positionen);
     refs = [['Rechnungsnummer', nummer], ['Rechnungsdatum', datumsform(d, v.datum)], ['Kundennummer', `${r.zahl(1000, 9999)}`]];
     refsArt = 'zeile';
-    const lv = (a, b) => `<tr><td style="width:110mm">${a}</td><td class="r">${b}</td></tr>`;
-    mitte = `<p>für die Saison ${saison} berechnen wir Ihnen vereinbarungsgemäß:</p><table style="width:150mm">${positionen.map((p) => lv(`${esc(p.text)}${p.einheit ? `<br><span class="klein">${p.menge} ${p.einheit} × ${betrag(p.preis)} € (${p.satz} % USt)</span>` : ''}`, `${betrag(p.netto)} €`)).join('')}
-<tr><td colspan="2"><hr></td></tr>${lv('Nettobetrag', `${betrag(s.netto)} €`)}${s.steuern.map((t) => lv(`Umsatzsteuer ${t.satz} %`, `${betrag(t.steuer)} €`)).join('')}${lv('<b>Rechnungsbetrag</b>', `<b>${betrag(s.brutto)} €</b>`)}</table>
+    mitte = `<p>für die Saison ${saison} berechnen wir Ihnen vereinbarungsgemäß:</p><table style="width:150mm">${positionen.map((p) => wertZeile(`${esc(p.text)}${p.einheit ? `<br><span class="klein">${p.menge} ${p.einheit} × ${betrag(p.preis)} € (${p.satz} % USt)</span>` : ''}`, `${betrag(p.netto)} €`)).join('')}
+<tr><td colspan="2"><hr></td></tr>${wertZeile('Nettobetrag', `${betrag(s.netto)} €`)}${s.steuern.map((t) => wertZeile(`Umsatzsteuer ${t.satz} %`, `${betrag(t.steuer)} €`)).join('')}${wertZeile('<b>Rechnungsbetrag</b>', `<b>${betrag(s.brutto)} €</b>`)}</table>
 <p>Zahlbar innerhalb von 14 Tagen ohne Abzug.</p>`;
     nach = '';
   }
-  const s = summen(positionen);
-  const re = { nummer, datum: d, verkaeufer: { name: v.name, ustIdNr: ust }, kaeufer: { name: kunde }, ...s, iban: konto, positionen };
-  const html = blatt({ v, kopf: ['band', 'links', 'mitte', 'band', 'linie'][i], titel, refs, refsArt, adresse, mitte, nach, fuss });
-  return { html, soll: wahrheit(re) };
+  return abschluss({ v, nummer, datum: d, ust, kunde, konto, positionen }, { kopf: ['band', 'links', 'mitte', 'band', 'linie'][i], titel, refs, refsArt, adresse, mitte, nach, fuss });
 }
 
 export default { name: 'sponsoring', beleg };

@@ -7,7 +7,7 @@
 // season's flat rate billed in instalments as label, dotted leader and
 // amount lines.
 import { datum, esc, iban, ustId } from '../../layouts/grund.mjs';
-import { betrag, blatt, datumsform, dezimal, fussZellen, gruppenZeile, kundeAus, netto, ORTE_KUNDE, PUNKTSTIL, punktzeile, strasse, summen, summenTabelle, tageNach, wahrheit, zwei } from './gemeinsam.mjs';
+import { abschluss, betrag, datumsform, dezimal, fussZellen, gruppenZeile, kundeAus, ORTE_KUNDE, postenListe, PUNKTSTIL, punktzeile, strasse, summen, summenTabelle, tageNach, zwei } from './gemeinsam.mjs';
 
 const GEBER = [
   { name: 'Weißdienst Objektservice GmbH', marke: 'WEISSDIENST', zusatz: 'Winterdienst · Außenanlagen · Kehrservice', strasse: 'Frostweg 8', plz: '34123', ort: 'Kassel', tel: '0561 5801 44', farbe: '#4895ef', schrift: "'DejaVu Sans', sans-serif", datum: 'de', gericht: 'Kassel', bank: 'Kasseler Sparkasse' },
@@ -31,12 +31,7 @@ function beleg(r, i) {
   const lj = wm === 1 ? wj - 1 : wj;
   const tag = () => ({ iso: `${lj}-${zwei(lm)}-${zwei(r.zahl(1, 28))}`, de: '' });
   const tagDe = (t) => ({ iso: t.iso, de: `${t.iso.slice(8)}.${t.iso.slice(5, 7)}.${t.iso.slice(0, 4)}` });
-  const positionen = [];
-  const posten = (text, menge, einheit, preis, satz = 19) => {
-    const p = { text, menge, einheit, preis, netto: netto(menge, preis), satz };
-    positionen.push(p);
-    return p;
-  };
+  const { positionen, posten } = postenListe(19);
   const ust = ustId(r);
   const konto = iban(r);
   const fuss = fussZellen(v, { register: i === 2 ? 'Einzelunternehmen' : `Amtsgericht ${v.gericht} HR${i === 1 ? 'A' : 'B'} ${r.zahl(1000, 99999)}`, leitung: i === 2 ? 'Inhaber: Heinrich Meyerhoff' : `Geschäftsführung: ${r.wahl(['Andreas Vogt', 'Sandra Kühn', 'Erik Brauer'])}`, ust, bank: v.bank, konto });
@@ -146,10 +141,7 @@ ${punktzeile('Nettobetrag', `${betrag(s.netto)} €`)}${punktzeile('zuzüglich 1
 <p>Zahlbar bis ${datumsform(tageNach(d, 14), v.datum)} ohne Abzug.</p><p>Mit freundlichen Grüßen<br>Alpin Dienste</p>`;
     nach = '';
   }
-  const s = summen(positionen);
-  const re = { nummer, datum: d, verkaeufer: { name: v.name, ustIdNr: ust }, kaeufer: { name: kunde }, ...s, iban: konto, positionen };
-  const html = blatt({ v, kopf: ['band', 'links', 'mono', 'band', 'mitte'][i], titel, refs, refsArt, adresse, mitte, nach, fuss, stil: PUNKTSTIL });
-  return { html, soll: wahrheit(re) };
+  return abschluss({ v, nummer, datum: d, ust, kunde, konto, positionen }, { kopf: ['band', 'links', 'mono', 'band', 'mitte'][i], titel, refs, refsArt, adresse, mitte, nach, fuss, stil: PUNKTSTIL });
 }
 
 export default { name: 'winterdienst', beleg };

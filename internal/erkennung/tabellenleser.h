@@ -43,9 +43,10 @@ struct tabellenstand {
   int kopfSeite = 0;
   std::string mengenEinheit;              // a quantity column headed by its unit ("Std.")
   std::optional<mietzeit> mietdauer;      // the rental period named above the header ("(2 Tage)")
-  // Two header cells name the same value role (list price and net price):
-  // the row's words cannot be matched to the roles from the right, only by
-  // the columns they stand under.
+  // Two header cells name the same value role (list price and net price),
+  // or a titled column no role reads stands right of the amount's: the
+  // row's words cannot be matched to the roles from the right, only by the
+  // columns they stand under.
   bool wertrolleDoppelt = false;
 
   // ---- The walk over the lines ----
@@ -179,12 +180,13 @@ class tabellenleser : tabellenstand {
   bool tabellenendeOderSumme(const tabellenzeile& zl);
   bool istAbschnittssumme(const tabellenzeile& zl) const;
   bool istGruppensumme(const tabellenzeile& zl) const;
+  bool summeDerPosten(const tabellenzeile& zl) const;
   bool notizUnterPosten(const tabellenzeile& zl);
   bool aufFolgeseiteWeiter(const zeile& z);
   bool fortsetzungshinweis(const zeile& z) const;
   bool reiheDarunter(bool gelesen) const;
   bool naheUnter(const zeile& z, double faktor) const;
-  dezimal::Zahl positionssumme() const;
+  dezimal::Zahl positionssumme(size_t ab = 0) const;  // the items' amounts from the ab-th on
 
   // A row → an item (tabellenreihe.cpp).
   std::pair<rechnung::Position, bool> zeileLesen(const zeile& zeileGanz);
@@ -192,6 +194,7 @@ class tabellenleser : tabellenstand {
   void ocrLesarten(const zeile& z, std::pair<rechnung::Position, bool>& gelesen);
   std::optional<zeile> ohneFremdeMenge(const zeile& z, std::pair<rechnung::Position, bool>& gelesen);
   bool pauschalLesen(const zeile& z, std::pair<rechnung::Position, bool>& gelesen);
+  bool zuschlagAufPosten(const rechnung::Position& p) const;
   void ocrOhneMengeUndEinheit(const zeile& z, std::pair<rechnung::Position, bool>& gelesen);
   bool naechsteNummer(const zeile& z) const;
 

@@ -128,14 +128,16 @@ std::vector<std::vector<std::string>> rollenDerKopfzellen(const std::vector<Teil
     }
   }
   // Beside the amount's column a title that is a unit alone ("kWh", "Std.")
-  // counts the quantity in it, and a price per unit ("€/kWh", "je Stück")
-  // is the unit price.
+  // counts the quantity in it where no other title does, and a price per
+  // unit ("€/kWh", "je Stück") is the unit price.
   if (gesamtAb(1)) {
     const TabellenMuster& m = tabellenMuster();
+    bool menge = std::any_of(jeTeil.begin(), jeTeil.end(), [](const auto& r) { return hatRolle(r, Rolle::Menge); });
     for (size_t k = 1; k < kopf.size(); ++k) {
       if (!jeTeil[k].empty()) continue;
       const std::string_view titel = trimmen(kopf[k].Text);
-      if (passt(m.einheitwort, titel)) {
+      if (!menge && passt(m.einheitwort, titel)) {
+        menge = true;
         jeTeil[k] = {std::string(Rolle::Menge)};
       } else if (auto t = suchen(m.preisJeEinheitTitel, titel); t && passt(m.einheitwort, t->gruppe(1))) {
         jeTeil[k] = {std::string(Rolle::Einzel)};
@@ -144,12 +146,17 @@ std::vector<std::vector<std::string>> rollenDerKopfzellen(const std::vector<Teil
   }
   // The first column of a table titled for its values holds what is billed,
   // whatever its title calls it ("Arbeit", "Vorgang"): a first cell of
-  // words that names no role, where every other cell names a value column
-  // and one of them the amount.
-  const auto wert = [](const auto& r) { return !r.empty() && !hatRolle(r, Rolle::Text) && !hatRolle(r, Rolle::Artikel); };
+  // words that names no role, where every other cell names a value column,
+  // one of them the amount and one the quantity or the price (a breakdown
+  // of charges by their rates is no table of items).
+  const auto wert = [](const auto& r) {
+    return !r.empty() && !hatRolle(r, Rolle::Text) && !hatRolle(r, Rolle::Artikel) && !hatRolle(r, Rolle::Steuer);
+  };
+  const auto mengeOderPreis = [](const auto& r) { return hatRolle(r, Rolle::Menge) || hatRolle(r, Rolle::Einzel); };
   const std::string_view erster = kopf.empty() ? std::string_view() : trimmen(kopf.front().Text);
   if (kopf.size() >= 3 && jeTeil.front().empty() && gesamtAb(1) && std::all_of(jeTeil.begin() + 1, jeTeil.end(), wert) &&
-      buchstabenZahl(erster) >= 3 && erster.find_first_of("0123456789:") == std::string_view::npos) {
+      std::any_of(jeTeil.begin() + 1, jeTeil.end(), mengeOderPreis) && buchstabenZahl(erster) >= 3 &&
+      erster.find_first_of("0123456789:") == std::string_view::npos) {
     jeTeil.front() = {std::string(Rolle::Text)};
   }
   if (gesamtAb(0)) return jeTeil;

@@ -347,13 +347,6 @@ void tabellenleser::kopfUebernehmen(kopfblock kopf) {
                         tabellenMuster().optionaleRollen.contains(kopfRollen[j].front());
       wertrolleDoppelt = wertrolleDoppelt || (wert && kopfRollen[k] == kopfRollen[j]);
     }
-    // A column of money right of the amount's that no role reads (the gross
-    // beside the net and its VAT): the row's last number is not its amount.
-    const std::string_view titel = kopf.teile[j].Text;
-    const bool geld = titel.find("€") != std::string_view::npos || passt(tabellenMuster().brutto, titel);
-    wertrolleDoppelt = wertrolleDoppelt || (kopfRollen[j].empty() && geld &&
-                                            std::any_of(kopfRollen.begin(), kopfRollen.begin() + static_cast<long>(j),
-                                                        [](const auto& r) { return hatRolle(r, Rolle::Gesamt); }));
   }
   for (size_t j = 0; j < kopf.teile.size(); ++j) {
     const Teil& t = kopf.teile[j];

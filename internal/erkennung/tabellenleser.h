@@ -43,10 +43,9 @@ struct tabellenstand {
   int kopfSeite = 0;
   std::string mengenEinheit;              // a quantity column headed by its unit ("Std.")
   std::optional<mietzeit> mietdauer;      // the rental period named above the header ("(2 Tage)")
-  // Two header cells name the same value role (list price and net price),
-  // or a titled column no role reads stands right of the amount's: the
-  // row's words cannot be matched to the roles from the right, only by the
-  // columns they stand under.
+  // Two header cells name the same value role (list price and net price):
+  // the row's words cannot be matched to the roles from the right, only by
+  // the columns they stand under.
   bool wertrolleDoppelt = false;
 
   // ---- The walk over the lines ----
@@ -197,6 +196,7 @@ class tabellenleser : tabellenstand {
   bool zuschlagAufPosten(const rechnung::Position& p) const;
   void ocrOhneMengeUndEinheit(const zeile& z, std::pair<rechnung::Position, bool>& gelesen);
   bool naechsteNummer(const zeile& z) const;
+  bool geldRechtsVomBetrag(const zeile& z) const;
 
   // A read row taken into the list of items (tabellenposten.cpp).
   bool reiheAufnehmen(tabellenzeile& zl);

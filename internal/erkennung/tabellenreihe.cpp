@@ -320,6 +320,23 @@ std::optional<zeile> tabellenleser::ohneFremdeMenge(const zeile& z, std::pair<re
   return ohneFremde;
 }
 
+// A row with an amount under the amount's title and another under a column
+// of money right of it that no role reads (the gross beside the net and its
+// VAT): its last number is not its amount, it is read by its columns.
+bool tabellenleser::geldRechtsVomBetrag(const zeile& z) const {
+  const auto jeZelle = rollenDerKopfzellen(kopfZellen);
+  bool betrag = false, rechts = false;
+  for (const Teil& t : z.teile) {
+    if (kopfZellen.empty() || !betragLesen(trimmen(t.Text))) continue;
+    const size_t j = spalteUnter(kopfZellen, t);
+    const std::string_view titel = kopfZellen[j].Text;
+    betrag = betrag || jeZelle[j] == std::vector<std::string>{Rolle::Gesamt};
+    rechts = rechts || (betrag && jeZelle[j].empty() &&
+                        (titel.find("€") != std::string_view::npos || passt(m.brutto, titel)));
+  }
+  return rechts;
+}
+
 // A charge on the items above it, named by its rate ("3 % Aufschlag auf
 // die Lieferung"): that rate of the last item or of the items under the
 // header gives the row's amount, with its sign (a surcharge on a credited
@@ -446,7 +463,8 @@ std::pair<rechnung::Position, bool> tabellenleser::zeileLesen(const zeile& zeile
   ergaenzt.clear();
   preisGedruckt.clear();
   const zeile z = reiheVorbereiten(zeileGanz);
-  auto gelesen = wertrolleDoppelt ? std::pair<rechnung::Position, bool>{} : positionLesen(z, *rollen, artikelVorn);
+  auto gelesen = wertrolleDoppelt || geldRechtsVomBetrag(z) ? std::pair<rechnung::Position, bool>{}
+                                                             : positionLesen(z, *rollen, artikelVorn);
   regel = tabellenregel::Worte;
   if (!gelesen.second) {
     gelesen = positionNachSpalten(z, kopfZellen, *rollen, artikelVorn);

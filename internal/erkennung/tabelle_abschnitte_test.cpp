@@ -797,8 +797,8 @@ TEST(Tabelle, ZeitraumspalteUeberZweiZeilen) {
 
 // A table of the service and its amount whose rows print the quantity with
 // its unit in one cell and the price per unit beside it: quantity, unit and
-// price are the item's where they give its amount; else it is one unit at
-// its amount.
+// price are the item's where they give its amount (the recognition's
+// arithmetic reads them from the text); else it is one unit at its amount.
 TEST(Tabelle, MengeMitEinheitInEinerZelleUnterLeistungUndBetrag) {
   struct Fall {
     std::string menge, preis, betrag;
@@ -813,11 +813,11 @@ TEST(Tabelle, MengeMitEinheitInEinerZelleUnterLeistungUndBetrag) {
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.menge + " " + f.preis);
-    const Lauf r = lesen({{{100, {{Text, "Leistung"}, {Gesamt, "Betrag"}}},
-                           {114, {{Text, "Standfläche EG"}, {Menge, f.menge}, {Einzel, f.preis}, {Gesamt, f.betrag}}},
-                           {140, {{Text, "Summe netto"}, {Gesamt, f.betrag}}}}});
-    ASSERT_EQ(r.l.daten.positionen.size(), 1U);
-    const rechnung::Position& p = r.l.daten.positionen.front();
+    const Ergebnis e = erkennen({{100, {{Text, "Leistung"}, {Gesamt, "Betrag"}}},
+                                 {114, {{Text, "Standfläche EG"}, {Menge, f.menge}, {Einzel, f.preis}, {Gesamt, f.betrag}}},
+                                 {140, {{Text, "Summe netto"}, {Gesamt, f.betrag}}}});
+    ASSERT_EQ(e.daten.positionen.size(), 1U);
+    const rechnung::Position& p = e.daten.positionen.front();
     EXPECT_EQ(p.menge, f.erwartetMenge);
     EXPECT_EQ(p.einheit, f.einheit);
     EXPECT_EQ(p.einzelpreis, f.einzelpreis);

@@ -239,7 +239,6 @@ inline constexpr std::string_view OcrOhneMenge = "tabelle.ocr.ohne-menge";  // g
 // filled or changed ("positionen.N.einzelpreis").
 inline constexpr std::string_view EinsZumBetrag = "tabelle.eins-zum-betrag";    // no count or price printed: one unit at the amount
 inline constexpr std::string_view PreisAusBetrag = "tabelle.preis-aus-betrag";  // a count and an amount: the price is amount ÷ count
-inline constexpr std::string_view MengeImText = "tabelle.menge-im-text";        // quantity, unit and price in the text's cells add up
 inline constexpr std::string_view BasisImText = "tabelle.basis-im-text";        // a charge's base named in its text is no price
 inline constexpr std::string_view EinheitAmPreis = "tabelle.einheit-am-preis";  // the unit after the price or a flat-rate word
 inline constexpr std::string_view EinheitVorText = "tabelle.einheit-vor-text";  // the unit beside the quantity left of the text

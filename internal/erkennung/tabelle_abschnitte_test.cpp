@@ -937,7 +937,7 @@ TEST(Tabelle, GutschriftenUndKorrekturen) {
         P{.beschreibung = "Entsorgungszuschlag 5 % auf die Rücknahme", .netto = "-2.70"}},
        2},
       {"Einheit und Preis je Einheit als Titel",
-       {{100, {{90, "Rücksendung"}, {300, "kg"}, {380, "je kg"}, {480, "Betrag €"}}},
+       {{100, {{90, "Warenrückgabe"}, {300, "kg"}, {380, "je kg"}, {480, "Betrag €"}}},
         {114, {{90, "Saatgut Sommerhafer, ungeöffnet"}, {300, "-25"}, {380, "3,20"}, {480, "-80,00"}}},
         {136, {{300, "Nettobetrag"}, {480, "-80,00 €"}}}},
        {P{.beschreibung = "Saatgut Sommerhafer, ungeöffnet", .menge = "-25", .einheit = "kg", .einzelpreis = "3.20",
@@ -955,10 +955,10 @@ TEST(Tabelle, GutschriftenUndKorrekturen) {
        2},
       {"Netto, Steuer und Brutto je Zeile",
        {{100, {{90, "Text"}, {420, "netto €"}, {465, "MwSt. €"}, {512, "brutto €"}}},
-        {114, {{90, "Honorar anteilig 30 % wegen Vertragsende"}, {412, "-900,00"}, {460, "-171,00"}, {506, "-1.071,00"}}},
+        {114, {{90, "Honorar anteilig 30 % wegen Kündigung"}, {412, "-900,00"}, {460, "-171,00"}, {506, "-1.071,00"}}},
         {136, {{300, "Erstattung netto"}, {510, "-900,00 €"}}},
         {150, {{300, "19 % MwSt."}, {510, "-171,00 €"}}}},
-       {P{.beschreibung = "Honorar anteilig 30 % wegen Vertragsende", .menge = "1", .einzelpreis = "-900.00",
+       {P{.beschreibung = "Honorar anteilig 30 % wegen Kündigung", .menge = "1", .einzelpreis = "-900.00",
           .netto = "-900.00"}},
        1},
   };
@@ -975,11 +975,11 @@ TEST(Tabelle, GutschriftenUndKorrekturen) {
 TEST(Tabelle, GruppenMitSummenspalte) {
   auto [l, ende] = lesen({{
       {100, {{90, "Leistung"}, {300, "USt"}, {380, "netto €"}, {480, "Summe €"}}},
-      {114, {{90, "Teilnehmer: Max Muster"}}},
+      {114, {{90, "Kursgast: Max Muster"}}},
       {128, {{90, "Seminar Tabellenkalkulation"}, {300, "7 %"}, {380, "450,00"}}},
-      {142, {{90, "Tagungspauschale"}, {300, "19 %"}, {386, "58,00"}}},
+      {142, {{90, "Raummiete Seminarhaus"}, {300, "19 %"}, {386, "58,00"}}},
       {156, {{90, "Summe Max Muster"}, {480, "508,00"}}},
-      {170, {{90, "Teilnehmer: Erika Beispiel"}}},
+      {170, {{90, "Kursgast: Erika Beispiel"}}},
       {184, {{90, "Seminar Präsentieren"}, {300, "7 %"}, {380, "390,00"}}},
       {198, {{90, "Summe Erika Beispiel"}, {480, "390,00"}}},
       {220, {{300, "Nettobetrag"}, {470, "898,00 €"}}},
@@ -987,7 +987,7 @@ TEST(Tabelle, GruppenMitSummenspalte) {
   EXPECT_EQ(netto(l), (std::vector<std::string>{"450.00", "58.00", "390.00"}));
   ASSERT_EQ(l.daten.positionen.size(), 3u);
   EXPECT_EQ(l.daten.positionen[0].beschreibung, "Seminar Tabellenkalkulation");
-  EXPECT_EQ(l.daten.positionen[1].beschreibung, "Tagungspauschale");
+  EXPECT_EQ(l.daten.positionen[1].beschreibung, "Raummiete Seminarhaus");
   EXPECT_EQ(l.daten.positionen[2].beschreibung, "Seminar Präsentieren");
   EXPECT_EQ(l.daten.positionen[0].steuersatz, "7");
   EXPECT_LE(ende, 7);

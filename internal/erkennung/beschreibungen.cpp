@@ -297,15 +297,11 @@ void tabellenleser::beschreibungenNachbereiten() {
     p.einzelpreis = t.einzelpreis;
   }
   // A table that rates its fees by fractions of a schedule prints no count
-  // for most of them: an item without one, and without a count and price in
-  // its text, is one unit at its amount.
+  // for most of them: an item without one is one unit at its amount.
   for (size_t k = bruchAb.value_or(daten.positionen.size()); k < daten.positionen.size(); ++k) {
     rechnung::Position& p = daten.positionen[k];
     const auto netto = dezimal::Kanonisch(p.netto);
     if (!trimmen(p.menge).empty() || !trimmen(p.einzelpreis).empty() || !netto || netto->Vorzeichen() <= 0) continue;
-    bool ausText = false;
-    ergaenzen(p, tabellenregel::MengeImText, [&] { ausText = rechnen::mengeUndPreisAusText(p); }, k);
-    if (ausText) continue;
     ergaenzen(p, tabellenregel::EinsZumBetrag, [&] {
       p.menge.assign(1, '1');
       p.einzelpreis = p.netto;

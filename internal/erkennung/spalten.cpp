@@ -127,6 +127,38 @@ std::vector<std::vector<std::string>> rollenDerKopfzellen(const std::vector<Teil
       if (k < kopf.size() && jeTeil[k] == std::vector<std::string>{Rolle::Gesamt} && gesamtAb(std::max(k, f) + 1)) jeTeil[k].clear();
     }
   }
+  // Beside the amount's column a title that is a unit alone ("kWh", "Std.")
+  // counts the quantity in it where no other title does, and a price per
+  // unit ("€/kWh", "je Stück") is the unit price.
+  if (gesamtAb(1)) {
+    const TabellenMuster& m = tabellenMuster();
+    bool menge = std::any_of(jeTeil.begin(), jeTeil.end(), [](const auto& r) { return hatRolle(r, Rolle::Menge); });
+    for (size_t k = 1; k < kopf.size(); ++k) {
+      if (!jeTeil[k].empty()) continue;
+      const std::string_view titel = trimmen(kopf[k].Text);
+      if (!menge && passt(m.einheitwort, titel)) {
+        menge = true;
+        jeTeil[k] = {std::string(Rolle::Menge)};
+      } else if (auto t = suchen(m.preisJeEinheitTitel, titel); t && passt(m.einheitwort, t->gruppe(1))) {
+        jeTeil[k] = {std::string(Rolle::Einzel)};
+      }
+    }
+  }
+  // The first column of a table titled for its values holds what is billed,
+  // whatever its title calls it ("Arbeit", "Vorgang"): a first cell of
+  // words that names no role, where every other cell names a value column,
+  // one of them the amount and one the quantity or the price (a breakdown
+  // of charges by their rates is no table of items).
+  const auto wert = [](const auto& r) {
+    return !r.empty() && !hatRolle(r, Rolle::Text) && !hatRolle(r, Rolle::Artikel) && !hatRolle(r, Rolle::Steuer);
+  };
+  const auto mengeOderPreis = [](const auto& r) { return hatRolle(r, Rolle::Menge) || hatRolle(r, Rolle::Einzel); };
+  const std::string_view erster = kopf.empty() ? std::string_view() : trimmen(kopf.front().Text);
+  if (kopf.size() >= 3 && jeTeil.front().empty() && gesamtAb(1) && std::all_of(jeTeil.begin() + 1, jeTeil.end(), wert) &&
+      std::any_of(jeTeil.begin() + 1, jeTeil.end(), mengeOderPreis) && buchstabenZahl(erster) >= 3 &&
+      erster.find_first_of("0123456789:") == std::string_view::npos) {
+    jeTeil.front() = {std::string(Rolle::Text)};
+  }
   if (gesamtAb(0)) return jeTeil;
   const RE2& einzelWort = tabellenMuster().kopfEinzel;
   std::optional<size_t> einzel;
@@ -212,7 +244,11 @@ std::pair<std::vector<std::string>, bool> kopfzeile(const zeile& z) {
   const bool faktor = std::any_of(z.teile.begin(), z.teile.end(), [](const Teil& t) { return faktortitel(t.Text); });
   const int werte = (hatRolle(rollen, Rolle::Menge) ? 1 : 0) + (hatRolle(rollen, Rolle::Einzel) || faktor ? 1 : 0) +
                     (hatRolle(rollen, Rolle::Gesamt) ? 1 : 0);
-  const bool kopf = rollen.size() + (faktor ? 1 : 0) >= 3 && werte >= 2 && (hatRolle(rollen, Rolle::Text) || hatRolle(rollen, Rolle::Artikel));
+  // Two value titles beside the text's, or the amount's and the VAT rate's
+  // ("Pos. | Text | USt % | Betrag").
+  const bool mitSatz = hatRolle(rollen, Rolle::Gesamt) && hatRolle(rollen, Rolle::Steuer) && hatRolle(rollen, Rolle::Text);
+  const bool kopf = rollen.size() + (faktor ? 1 : 0) >= 3 && (werte >= 2 || mitSatz) &&
+                    (hatRolle(rollen, Rolle::Text) || hatRolle(rollen, Rolle::Artikel));
   return {rollen, kopf};
 }
 

@@ -797,8 +797,8 @@ TEST(Tabelle, ZeitraumspalteUeberZweiZeilen) {
 
 // A table of the service and its amount whose rows print the quantity with
 // its unit in one cell and the price per unit beside it: quantity, unit and
-// price are the item's where they give its amount; else it is one unit at
-// its amount.
+// price are the item's where they give its amount (the recognition's
+// arithmetic reads them from the text); else it is one unit at its amount.
 TEST(Tabelle, MengeMitEinheitInEinerZelleUnterLeistungUndBetrag) {
   struct Fall {
     std::string menge, preis, betrag;
@@ -813,11 +813,11 @@ TEST(Tabelle, MengeMitEinheitInEinerZelleUnterLeistungUndBetrag) {
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.menge + " " + f.preis);
-    const Lauf r = lesen({{{100, {{Text, "Leistung"}, {Gesamt, "Betrag"}}},
-                           {114, {{Text, "Standfläche EG"}, {Menge, f.menge}, {Einzel, f.preis}, {Gesamt, f.betrag}}},
-                           {140, {{Text, "Summe netto"}, {Gesamt, f.betrag}}}}});
-    ASSERT_EQ(r.l.daten.positionen.size(), 1U);
-    const rechnung::Position& p = r.l.daten.positionen.front();
+    const Ergebnis e = erkennen({{100, {{Text, "Leistung"}, {Gesamt, "Betrag"}}},
+                                 {114, {{Text, "Standfläche EG"}, {Menge, f.menge}, {Einzel, f.preis}, {Gesamt, f.betrag}}},
+                                 {140, {{Text, "Summe netto"}, {Gesamt, f.betrag}}}});
+    ASSERT_EQ(e.daten.positionen.size(), 1U);
+    const rechnung::Position& p = e.daten.positionen.front();
     EXPECT_EQ(p.menge, f.erwartetMenge);
     EXPECT_EQ(p.einheit, f.einheit);
     EXPECT_EQ(p.einzelpreis, f.einzelpreis);
@@ -909,6 +909,88 @@ TEST(Tabelle, GruppensummeUeberDenSeitenwechsel) {
                            {178, {{Text, "Summe Kostenstelle 410 (1 Wäsche)"}, {Gesamt, "18,50"}}},
                            {200, {{Menge, "Summe netto"}, {Gesamt, "43,70"}}}}});
   EXPECT_EQ(netto(l), (std::vector<std::string>{"8.40", "4.20", "12.60", "18.50"}));
+}
+
+// Credit notes and corrections under headers of the firm's own words: the
+// first title names no role ("Vorgang"), a unit or a price per unit titles
+// a value column ("kg", "je kg"), the text's and the amount's titles stand
+// with a rate's only, or net, VAT and gross stand per row. Rows carry their
+// signs (quantity × price = amount with them); a charge named by its rate
+// of the credited row is an item at that rate, with the row's sign; a
+// cancelled row beside the one billed anew gives both; the line of the
+// items' sum in the document's words ends the table.
+TEST(Tabelle, GutschriftenUndKorrekturen) {
+  using P = rechnung::Position;
+  struct Fall {
+    const char* name;
+    std::vector<Z> zeilen;
+    std::vector<P> posten;
+    int ende;  // the table's last line: the sum line under it is none of it
+  };
+  const std::vector<Fall> faelle = {
+      {"Titel ohne Rolle, Zuschlag auf die Zeile",
+       {{100, {{90, "Vorgang"}, {300, "Menge"}, {380, "Preis €"}, {480, "Betrag €"}}},
+        {114, {{90, "Rücknahme Paletten, beschädigt"}, {300, "-12"}, {380, "4,50"}, {480, "-54,00"}}},
+        {128, {{90, "Entsorgungszuschlag 5 % auf die Rücknahme"}, {480, "-2,70"}}},
+        {150, {{300, "Summe netto"}, {480, "-56,70 €"}}}},
+       {P{.beschreibung = "Rücknahme Paletten, beschädigt", .menge = "-12", .einzelpreis = "4.50", .netto = "-54.00"},
+        P{.beschreibung = "Entsorgungszuschlag 5 % auf die Rücknahme", .netto = "-2.70"}},
+       2},
+      {"Einheit und Preis je Einheit als Titel",
+       {{100, {{90, "Warenrückgabe"}, {300, "kg"}, {380, "je kg"}, {480, "Betrag €"}}},
+        {114, {{90, "Saatgut Sommerhafer, ungeöffnet"}, {300, "-25"}, {380, "3,20"}, {480, "-80,00"}}},
+        {136, {{300, "Nettobetrag"}, {480, "-80,00 €"}}}},
+       {P{.beschreibung = "Saatgut Sommerhafer, ungeöffnet", .menge = "-25", .einheit = "kg", .einzelpreis = "3.20",
+          .netto = "-80.00"}},
+       1},
+      {"Storno und Neuberechnung",
+       {{100, {{50, "Pos."}, {90, "Text"}, {380, "USt %"}, {480, "Betrag €"}}},
+        {114, {{50, "1"}, {90, "Storno Wartung Mai"}, {380, "19"}, {480, "-240,00"}}},
+        {128, {{50, "2"}, {90, "Wartung Mai, Tarif Basis"}, {380, "19"}, {480, "215,00"}}},
+        {150, {{300, "Summe netto"}, {480, "-25,00 €"}}}},
+       {P{.nr = "1", .beschreibung = "Storno Wartung Mai", .menge = "1", .einzelpreis = "-240.00", .steuersatz = "19",
+          .kategorie = "S", .netto = "-240.00"},
+        P{.nr = "2", .beschreibung = "Wartung Mai, Tarif Basis", .menge = "1", .einzelpreis = "215.00",
+          .steuersatz = "19", .kategorie = "S", .netto = "215.00"}},
+       2},
+      {"Netto, Steuer und Brutto je Zeile",
+       {{100, {{90, "Text"}, {420, "netto €"}, {465, "MwSt. €"}, {512, "brutto €"}}},
+        {114, {{90, "Honorar anteilig 30 % wegen Kündigung"}, {412, "-900,00"}, {460, "-171,00"}, {506, "-1.071,00"}}},
+        {136, {{300, "Erstattung netto"}, {510, "-900,00 €"}}},
+        {150, {{300, "19 % MwSt."}, {510, "-171,00 €"}}}},
+       {P{.beschreibung = "Honorar anteilig 30 % wegen Kündigung", .menge = "1", .einzelpreis = "-900.00",
+          .netto = "-900.00"}},
+       1},
+  };
+  for (const Fall& f : faelle) {
+    auto [l, ende] = lesen({f.zeilen});
+    EXPECT_EQ(l.daten.positionen, f.posten) << f.name;
+    EXPECT_EQ(ende, f.ende) << f.name;
+  }
+}
+
+// Items grouped per person: a heading over each group, its sum in a column
+// of its own right of the items' amounts. The sums are no items and the
+// column no amount of theirs; the headings are no text of the items.
+TEST(Tabelle, GruppenMitSummenspalte) {
+  auto [l, ende] = lesen({{
+      {100, {{90, "Leistung"}, {300, "USt"}, {380, "netto €"}, {480, "Summe €"}}},
+      {114, {{90, "Kursgast: Max Muster"}}},
+      {128, {{90, "Seminar Tabellenkalkulation"}, {300, "7 %"}, {380, "450,00"}}},
+      {142, {{90, "Raummiete Seminarhaus"}, {300, "19 %"}, {386, "58,00"}}},
+      {156, {{90, "Summe Max Muster"}, {480, "508,00"}}},
+      {170, {{90, "Kursgast: Erika Beispiel"}}},
+      {184, {{90, "Seminar Präsentieren"}, {300, "7 %"}, {380, "390,00"}}},
+      {198, {{90, "Summe Erika Beispiel"}, {480, "390,00"}}},
+      {220, {{300, "Nettobetrag"}, {470, "898,00 €"}}},
+  }});
+  EXPECT_EQ(netto(l), (std::vector<std::string>{"450.00", "58.00", "390.00"}));
+  ASSERT_EQ(l.daten.positionen.size(), 3u);
+  EXPECT_EQ(l.daten.positionen[0].beschreibung, "Seminar Tabellenkalkulation");
+  EXPECT_EQ(l.daten.positionen[1].beschreibung, "Raummiete Seminarhaus");
+  EXPECT_EQ(l.daten.positionen[2].beschreibung, "Seminar Präsentieren");
+  EXPECT_EQ(l.daten.positionen[0].steuersatz, "7");
+  EXPECT_LE(ende, 7);
 }
 
 }  // namespace

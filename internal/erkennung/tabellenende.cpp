@@ -176,12 +176,28 @@ bool tabellenleser::fortsetzungshinweis(const zeile& z) const {
   return passt(m.uebertrag, z.text) || (!hatBetrag(z) && z.teile.size() == 1 && passt(fortsetzung, einfach(z.text)));
 }
 
-dezimal::Zahl tabellenleser::positionssumme() const {
+dezimal::Zahl tabellenleser::positionssumme(size_t ab) const {
   dezimal::Zahl summe;
-  for (const rechnung::Position& p : daten.positionen) {
-    if (auto n = dezimal::Kanonisch(p.netto)) summe = summe.Plus(*n);
+  for (size_t k = ab; k < daten.positionen.size(); ++k) {
+    if (auto n = dezimal::Kanonisch(daten.positionen[k].netto)) summe = summe.Plus(*n);
   }
   return summe;
+}
+
+// A net or gross amount labelled in words of the document's own ("Gutschrift
+// netto", "Honorar gesamt"), one amount that is the sum of the items since
+// the header: the items' total, no item.
+bool tabellenleser::summeDerPosten(const tabellenzeile& zl) const {
+  if (daten.positionen.size() <= kopfAb || !(passt(m.netto, zl.woerterText) || passt(m.brutto, zl.woerterText))) return false;
+  const dezimal::Zahl posten = positionssumme(kopfAb);
+  std::optional<dezimal::Zahl> betrag;
+  for (const std::string_view w : woerter(std::string_view(zl.woerterText))) {
+    if (auto b = betragLesen(w)) {
+      if (betrag) return false;
+      betrag = *b;
+    }
+  }
+  return betrag && !posten.IstNull() && betrag->Gleich(posten);
 }
 
 // A totals line that names a section above it ("Summe Malerarbeiten").
@@ -331,7 +347,8 @@ bool tabellenleser::tabellenendeOderSumme(const tabellenzeile& zl) {
     gruppeAb = daten.positionen.size();
     return true;
   }
-  if ((passt(m.summenlabel, erster) || (steuerzeileNachTabelle(erster) && !positionLesen(z, *rollen, artikelVorn).second)) &&
+  if ((passt(m.summenlabel, erster) || (steuerzeileNachTabelle(erster) && !positionLesen(z, *rollen, artikelVorn).second) ||
+       summeDerPosten(zl)) &&
       letzterBetrag(imTabellenbereich(z))) {
     memoHinzu(pending);
     l_.summenZeilen.push_back(idx);

@@ -264,8 +264,48 @@ bool tabellenleser::codeRestAnhaengen(zeile& z) {
   return false;
 }
 
+namespace {
+
+// Two columns titled as amounts, where every amount in the right one is the
+// sum of the left one's since the last (a group's subtotal, "Summe €",
+// beside its last item or on a line of its own): the right one is no
+// column of the items, their amount is the left one's. The header keeps
+// only the left one.
+void zwischensummenspalteWeglassen(const std::vector<zeile>& zeilen, kopfblock& kopf) {
+  const auto jeZelle = rollenDerKopfzellen(kopf.teile);
+  std::vector<size_t> gesamt;
+  for (size_t j = 0; j < jeZelle.size(); ++j) {
+    if (jeZelle[j] == std::vector<std::string>{Rolle::Gesamt}) gesamt.push_back(j);
+  }
+  if (gesamt.size() != 2) return;
+  dezimal::Zahl laufend;
+  size_t summen = 0;
+  for (size_t k = kopf.bis + 1; k < zeilen.size() && zeilen[k].seite == zeilen[kopf.bis].seite; ++k) {
+    bool ende = false;
+    for (const Teil& t : zeilen[k].teile) {
+      const auto b = betragLesen(trimmen(t.Text));
+      const size_t spalte = spalteUnter(kopf.teile, t);
+      if (!b || t.X < kopf.teile[gesamt[0]].X - tabellenmass::Spalte) continue;
+      if (spalte == gesamt[0]) {
+        laufend = laufend.Plus(*b);
+      } else if (spalte == gesamt[1] && !laufend.IstNull() && b->Gleich(laufend)) {
+        ++summen;
+        laufend = dezimal::Zahl();
+      } else {
+        ende = true;
+      }
+    }
+    if (ende) break;
+  }
+  if (summen == 0) return;
+  kopf.teile.erase(kopf.teile.begin() + static_cast<long>(gesamt[1]));
+}
+
+}  // namespace
+
 // A header row: the column model the rows below it are read by.
 void tabellenleser::kopfUebernehmen(kopfblock kopf) {
+  zwischensummenspalteWeglassen(zeilen, kopf);
   const zeile& z = zeilen[i];
   // The same header again at the top of a later page continues the table:
   // its rows keep the way the table set its headings and wrapped lines, and

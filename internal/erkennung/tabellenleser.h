@@ -179,12 +179,13 @@ class tabellenleser : tabellenstand {
   bool tabellenendeOderSumme(const tabellenzeile& zl);
   bool istAbschnittssumme(const tabellenzeile& zl) const;
   bool istGruppensumme(const tabellenzeile& zl) const;
+  bool summeDerPosten(const tabellenzeile& zl) const;
   bool notizUnterPosten(const tabellenzeile& zl);
   bool aufFolgeseiteWeiter(const zeile& z);
   bool fortsetzungshinweis(const zeile& z) const;
   bool reiheDarunter(bool gelesen) const;
   bool naheUnter(const zeile& z, double faktor) const;
-  dezimal::Zahl positionssumme() const;
+  dezimal::Zahl positionssumme(size_t ab = 0) const;  // the items' amounts from the ab-th on
 
   // A row → an item (tabellenreihe.cpp).
   std::pair<rechnung::Position, bool> zeileLesen(const zeile& zeileGanz);
@@ -192,8 +193,10 @@ class tabellenleser : tabellenstand {
   void ocrLesarten(const zeile& z, std::pair<rechnung::Position, bool>& gelesen);
   std::optional<zeile> ohneFremdeMenge(const zeile& z, std::pair<rechnung::Position, bool>& gelesen);
   bool pauschalLesen(const zeile& z, std::pair<rechnung::Position, bool>& gelesen);
+  bool zuschlagAufPosten(const rechnung::Position& p) const;
   void ocrOhneMengeUndEinheit(const zeile& z, std::pair<rechnung::Position, bool>& gelesen);
   bool naechsteNummer(const zeile& z) const;
+  bool geldRechtsVomBetrag(const zeile& z) const;
 
   // A read row taken into the list of items (tabellenposten.cpp).
   bool reiheAufnehmen(tabellenzeile& zl);
@@ -236,7 +239,6 @@ inline constexpr std::string_view OcrOhneMenge = "tabelle.ocr.ohne-menge";  // g
 // filled or changed ("positionen.N.einzelpreis").
 inline constexpr std::string_view EinsZumBetrag = "tabelle.eins-zum-betrag";    // no count or price printed: one unit at the amount
 inline constexpr std::string_view PreisAusBetrag = "tabelle.preis-aus-betrag";  // a count and an amount: the price is amount ÷ count
-inline constexpr std::string_view MengeImText = "tabelle.menge-im-text";        // quantity, unit and price in the text's cells add up
 inline constexpr std::string_view BasisImText = "tabelle.basis-im-text";        // a charge's base named in its text is no price
 inline constexpr std::string_view EinheitAmPreis = "tabelle.einheit-am-preis";  // the unit after the price or a flat-rate word
 inline constexpr std::string_view EinheitVorText = "tabelle.einheit-vor-text";  // the unit beside the quantity left of the text

@@ -10,6 +10,7 @@ TabellenMuster::TabellenMuster()
       zahlwort(R"re(^[-−–]?\d+(?:[.,']\d+)*-?$)re"),
       einheitwort(
           mitBegriffen(R"re((?i)^(@Einheit@)$)re")),
+      preisJeEinheitTitel(R"re((?i)^(?:(?:€|eur|euro)\s*/\s*|(?:(?:€|eur|euro)\s+)?(?:je|pro)\s+)(\S+)$)re"),
       mengenzelle(R"re(^([-−–]?\d{1,3}(?:\.\d{3})+(?:,\d+)?|[-−–]?\d+(?:[.,]\d+)?)\s*([A-Za-zÄÖÜäöüß.²³0-9]*?(?:\(s\))?)[#+*]?$)re"),
       befreiung(R"re((?i)^(befreit|steuerfrei|frei|§\s?19|0\s?%\s?\(?befreit\)?|ohne)$)re"),
       prozentzelle(R"re(^[-−]?\d{1,2}(?:[.,]\d{1,2})?\s?%$)re"),

@@ -53,6 +53,7 @@ struct TabellenMuster {
   RE2 kopfEinzel;     // a unit price
   RE2 zahlwort;
   RE2 einheitwort;
+  RE2 preisJeEinheitTitel;  // a price per unit as a title ("€/kWh", "je Stück"), group 1 the unit
   RE2 mengenzelle;    // group 1 the number, group 2 an optional unit
   RE2 befreiung;      // a tax cell that names an exemption
   RE2 prozentzelle;

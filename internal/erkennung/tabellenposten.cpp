@@ -399,14 +399,10 @@ void tabellenleser::postenVervollstaendigen(const zeile& reihe, rechnung::Positi
   // the item is one unit at its amount, as a bookkeeper enters it.
   if (p.menge.empty() && p.einzelpreis.empty() && !p.netto.empty() && !hatRolle(*rollen, Rolle::Menge) &&
       !hatRolle(*rollen, Rolle::Einzel) && !hatRolle(*rollen, Rolle::Preiseinheit)) {
-    bool imText = false;
-    ergaenzen(p, tabellenregel::MengeImText, [&] { imText = rechnen::mengeUndPreisAusText(p); });
-    if (!imText) {
-      p.menge.assign(1, '1');
-      p.einzelpreis = p.netto;
-      ergaenzt.emplace_back("menge", tabellenregel::EinsZumBetrag);
-      ergaenzt.emplace_back("einzelpreis", tabellenregel::EinsZumBetrag);
-    }
+    p.menge.assign(1, '1');
+    p.einzelpreis = p.netto;
+    ergaenzt.emplace_back("menge", tabellenregel::EinsZumBetrag);
+    ergaenzt.emplace_back("einzelpreis", tabellenregel::EinsZumBetrag);
   }
   // A fee in per cent or per mille of a base the row prints ("1.711 |
   // 14.780,86 | 0,25 % | 36,95"): the amount is base × rate, and a count

@@ -320,9 +320,47 @@ std::optional<zeile> tabellenleser::ohneFremdeMenge(const zeile& z, std::pair<re
   return ohneFremde;
 }
 
+// A row with an amount under the amount's title and another under a column
+// of money right of it that no role reads (the gross beside the net and its
+// VAT): its last number is not its amount, it is read by its columns.
+bool tabellenleser::geldRechtsVomBetrag(const zeile& z) const {
+  const auto jeZelle = rollenDerKopfzellen(kopfZellen);
+  bool betrag = false, rechts = false;
+  for (const Teil& t : z.teile) {
+    if (kopfZellen.empty() || !betragLesen(trimmen(t.Text))) continue;
+    const size_t j = spalteUnter(kopfZellen, t);
+    const std::string_view titel = kopfZellen[j].Text;
+    betrag = betrag || jeZelle[j] == std::vector<std::string>{Rolle::Gesamt};
+    rechts = rechts || (betrag && jeZelle[j].empty() &&
+                        (titel.find("€") != std::string_view::npos || passt(m.brutto, titel)));
+  }
+  return rechts;
+}
+
+// A charge on the items above it, named by its rate ("3 % Aufschlag auf
+// die Lieferung"): that rate of the last item or of the items under the
+// header gives the row's amount, with its sign (a surcharge on a credited
+// row is credited too). A row that names VAT is no charge. (A rate in the
+// first row's text has no items above it to be a charge on: that row is an
+// item whatever its text says, "50 % des Honorars".)
+bool tabellenleser::zuschlagAufPosten(const rechnung::Position& p) const {
+  const auto satz = suchen(m.satz, p.beschreibung);
+  const auto satzZahl = dezimal::Lesen(satz ? satz->gruppe(1) : "");
+  const auto betrag = dezimal::Kanonisch(p.netto);
+  if (!satzZahl || !betrag || betrag->IstNull() || passt(m.umsatzsteuer, p.beschreibung) || daten.positionen.size() <= kopfAb) {
+    return false;
+  }
+  const dezimal::Zahl posten = positionssumme(kopfAb);
+  const auto letzte = dezimal::Kanonisch(daten.positionen.back().netto);
+  for (const dezimal::Zahl& basis : {posten, letzte ? *letzte : dezimal::Zahl()}) {
+    if (basis.Prozent(*satzZahl).Runden(2).Gleich(*betrag)) return true;
+  }
+  return false;
+}
+
 // A flat rate: a row of the item's text and its amount alone. A line that
 // names a share ("5 % auf Übernachtung"), a charge (shipping) or a sum
-// is none; its own rules read it.
+// is none, unless it is a charge on the items; its own rules read it.
 // Read word by word, the figure that ends such a text ("bis 30 km") takes
 // the empty quantity column: where no part stands under that column, the
 // row is read as a flat rate.
@@ -344,7 +382,9 @@ bool tabellenleser::pauschalLesen(const zeile& z, std::pair<rechnung::Position, 
       !passt(m.zahlbetrag, z.text) && !passt(m.netto, z.text) && !passt(m.brutto, z.text) &&
       (naechste || !passt(m.umsatzsteuer, z.text)) && reichtBisGesamt(z, gesamtX)) {
     auto flach = positionNachSpalten(z, kopfZellen, *rollen, artikelVorn, true);
-    if (flach.second && flach.first.menge.empty() && (naechste || !passt(m.satz, flach.first.beschreibung))) {
+    if (flach.second && flach.first.menge.empty() &&
+        (naechste || !passt(m.satz, flach.first.beschreibung) || daten.positionen.size() <= kopfAb ||
+         zuschlagAufPosten(flach.first))) {
       gelesen = std::move(flach);
       regel = tabellenregel::Pauschal;
       pauschal = true;
@@ -423,7 +463,8 @@ std::pair<rechnung::Position, bool> tabellenleser::zeileLesen(const zeile& zeile
   ergaenzt.clear();
   preisGedruckt.clear();
   const zeile z = reiheVorbereiten(zeileGanz);
-  auto gelesen = wertrolleDoppelt ? std::pair<rechnung::Position, bool>{} : positionLesen(z, *rollen, artikelVorn);
+  auto gelesen = wertrolleDoppelt || geldRechtsVomBetrag(z) ? std::pair<rechnung::Position, bool>{}
+                                                             : positionLesen(z, *rollen, artikelVorn);
   regel = tabellenregel::Worte;
   if (!gelesen.second) {
     gelesen = positionNachSpalten(z, kopfZellen, *rollen, artikelVorn);

@@ -916,28 +916,44 @@ TEST_F(OrdnerTest, AbbruchMittenImScan) {
 // share): the claim, the archive and the move fall back to a hard link and
 // import as anywhere else. One that refuses hard links as well leaves the
 // files where they are and says in German what the user can do.
+// A folder on a file system that refuses RENAME_NOREPLACE (a share, NFS), or
+// hard links as well (a FAT or exFAT stick or a cloud drive through FUSE):
+// every file is imported once and moved, every claim completed. Only where
+// not even a file can be created exclusively is the import refused, in
+// German with a way out, and the files stay.
 TEST_F(OrdnerTest, DateisystemOhneErsetzungsschutz) {
-  static std::atomic<bool> ohneLink{false};
+  static std::atomic<int> linkFehler{0}, anlegenFehler{0};
   static const UmbenennenAufrufe fuse{[](int, const char*, int, const char*, unsigned) {
                                         errno = EINVAL;
                                         return -1;
                                       },
                                       [](const char* von, const char* nach) {
-                                        if (ohneLink) {
-                                          errno = EPERM;
+                                        if (linkFehler != 0) {
+                                          errno = linkFehler;
                                           return -1;
                                         }
                                         return ::link(von, nach);
+                                      },
+                                      [](const char* pfad) {
+                                        if (anlegenFehler != 0) {
+                                          errno = anlegenFehler;
+                                          return -1;
+                                        }
+                                        return ::open(pfad, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
                                       }};
   UmbenennenAufrufeSetzen(&fuse);
   struct Zurueck {
-    ~Zurueck() { UmbenennenAufrufeSetzen(nullptr); }
+    ~Zurueck() {
+      UmbenennenAufrufeSetzen(nullptr);
+      linkFehler = anlegenFehler = 0;
+    }
   } zurueck;
   App app;
   app.starten();
-  for (int i = 0; i < 3; ++i) alt(Format("r%d.pdf", i), PDF + std::to_string(i));
 
-  ohneLink = true;
+  anlegenFehler = EINVAL;
+  linkFehler = EPERM;
+  for (int i = 0; i < 3; ++i) alt(Format("r%d.pdf", i), PDF + std::to_string(i));
   Mitschnitt m(app);
   for (int i = 0; i < 2; ++i) app.ordnerEinlesen(W().string());
   EXPECT_EQ(anzahl(app, "vorgang"), 0);
@@ -951,18 +967,45 @@ TEST_F(OrdnerTest, DateisystemOhneErsetzungsschutz) {
     EXPECT_EQ(text.find("Fehlernummer"), std::string::npos) << text;
   }
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(fs::exists(W() / Format("r%d.pdf", i)));
+  anlegenFehler = 0;
 
-  ohneLink = false;
-  for (int i = 0; i < 3; ++i) altern(W() / Format("r%d.pdf", i), std::chrono::seconds(120));
-  for (int i = 0; i < 2; ++i) app.ordnerEinlesen(W().string());
-  EXPECT_EQ(anzahl(app, "vorgang"), 3);
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_FALSE(fs::exists(W() / Format("r%d.pdf", i)));
-    EXPECT_TRUE(fs::exists(W() / "importiert" / Format("r%d.pdf", i)));
+  // Per kind of file system: the second round meets the names of the first
+  // in "importiert" and numbers them; a damaged file goes aside with its reason.
+  struct Fall {
+    const char* art;
+    int link;
+  };
+  int runde = 0;
+  for (const Fall f : {Fall{"ohne RENAME_NOREPLACE", 0}, Fall{"ohne feste Verknüpfungen", EPERM},
+                       Fall{"ohne feste Verknüpfungen (FUSE)", ENOSYS}}) {
+    SCOPED_TRACE(f.art);
+    linkFehler = f.link;
+    ++runde;
+    for (int i = 0; i < 3; ++i) {
+      if (runde > 1) schreiben(W() / Format("r%d.pdf", i), PDF + Format("%d-%d", runde, i));
+      altern(W() / Format("r%d.pdf", i), std::chrono::seconds(120));
+    }
+    alt("kaputt.pdf", "kein PDF " + std::to_string(runde));
+    for (int i = 0; i < 2; ++i) app.ordnerEinlesen(W().string());
+    EXPECT_EQ(anzahl(app, "vorgang"), 3 * runde);
+    const std::string nr = runde == 1 ? "" : Format(" (%d)", runde);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_FALSE(fs::exists(W() / Format("r%d.pdf", i)));
+      EXPECT_EQ(lesen(W() / "importiert" / Format("r%d%s.pdf", i, nr)), PDF + (runde == 1 ? std::to_string(i) : Format("%d-%d", runde, i)));
+    }
+    EXPECT_FALSE(fs::exists(W() / "kaputt.pdf"));
+    EXPECT_EQ(lesen(W() / "nicht importiert" / ("kaputt" + nr + ".pdf")), "kein PDF " + std::to_string(runde));
+    EXPECT_TRUE(fs::exists(W() / "nicht importiert" / "kaputt.pdf.grund.txt"));
   }
-  // Every claim completed: none of the records stayed unfinished.
-  for (const auto& d : fs::directory_iterator(W() / ".zelto-ansprueche"))
+  // Every claim completed: none of the records stayed unfinished or empty.
+  size_t vermerkt = 0;
+  for (const auto& d : fs::directory_iterator(W() / ".zelto-ansprueche")) {
+    if (!d.is_regular_file()) continue;
+    ++vermerkt;
     EXPECT_NE(lesen(d.path()).find("\"vorgangId\""), std::string::npos) << d.path();
+  }
+  EXPECT_EQ(vermerkt, 9u);
+  EXPECT_FALSE(fs::exists(W() / ".zelto-ansprueche" / anspruch::AbgeloestOrdner));
 }
 
 // Names in another encoding (Latin-1 from an old scanner, any bytes Linux

@@ -345,7 +345,10 @@ void OrdnerAufrufeSetzen(const OrdnerAufrufe* aufrufe) { ordnerAufrufe.store(auf
 
 bool Beschreibbar(const std::string& ordner) {
   const OrdnerAufrufe* a = ordnerAufrufe.load();
-  return (a && a->access ? a->access : ::access)(ordner.c_str(), W_OK) == 0;
+  if ((a && a->access ? a->access : ::access)(ordner.c_str(), W_OK) == 0) return true;
+  // Only a refusal makes a folder read-only; one that cannot be reached at
+  // all (gone, a share cut off) is not, and what fails in it says why.
+  return errno != EROFS && errno != EACCES && errno != EPERM;
 }
 
 Ergebnis<Anspruch> Beanspruchen(const std::string& ordner, const Eintrag& gesucht, int64_t uebernahmeNach) {

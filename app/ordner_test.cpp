@@ -1008,6 +1008,55 @@ TEST_F(OrdnerTest, DateisystemOhneErsetzungsschutz) {
   EXPECT_FALSE(fs::exists(W() / ".zelto-ansprueche" / anspruch::AbgeloestOrdner));
 }
 
+// The folder goes away after a file's import and before its move (a share
+// unmounted, a stick pulled) and comes back: the scan neither calls the
+// folder read-only nor makes it anew on the local disk, and when it is back
+// every file goes its way once: the imported one into "importiert" without
+// a second case, the refused one into "nicht importiert" with its reason.
+TEST_F(OrdnerTest, OrdnerVerschwindetUndKommtWieder) {
+  alt("a.pdf", PDF + "a");
+  alt("kaputt.pdf", "nur Text");
+  static std::string weg, beiseite;
+  weg = W().string();
+  beiseite = weg + ".abgezogen";
+  static const anspruch::OrdnerAufrufe abziehen{nullptr, [](const char* pfad, int modus) {
+                                                  if (pfad == weg) ::rename(weg.c_str(), beiseite.c_str());
+                                                  return ::access(pfad, modus);
+                                                }};
+  struct Zurueck {
+    ~Zurueck() { anspruch::OrdnerAufrufeSetzen(nullptr); }
+  } zurueck;
+  {
+    App app;
+    app.starten();
+    Mitschnitt m(app);
+    app.ordnerEinlesen(W().string());
+    anspruch::OrdnerAufrufeSetzen(&abziehen);
+    app.ordnerEinlesen(W().string());
+    anspruch::OrdnerAufrufeSetzen(nullptr);
+    EXPECT_FALSE(fs::exists(W())) << "made anew in place of the folder";
+    auto e = m.Von("zelto:importiert");
+    ASSERT_EQ(e.size(), 1u);
+    ASSERT_GE(e[0]["meldungen"].size(), 1u);
+    for (const auto& ml : e[0]["meldungen"]) {
+      const std::string text = ml["text"];
+      EXPECT_EQ(text.find("schreibgeschützt"), std::string::npos) << text;
+      EXPECT_NE(text.find("nicht mehr erreichbar"), std::string::npos) << text;
+    }
+    EXPECT_EQ(anzahl(app, "vorgang"), 1);
+  }
+  fs::rename(beiseite, W());
+  App app;
+  app.starten();
+  for (int i = 0; i < 2; ++i) app.ordnerEinlesen(W().string());
+  EXPECT_EQ(anzahl(app, "vorgang"), 1);
+  EXPECT_EQ(lesen(W() / "importiert" / "a.pdf"), PDF + "a");
+  EXPECT_EQ(lesen(W() / "nicht importiert" / "kaputt.pdf"), "nur Text");
+  EXPECT_TRUE(fs::exists(W() / "nicht importiert" / "kaputt.pdf.grund.txt"));
+  EXPECT_FALSE(fs::exists(W() / "a.pdf"));
+  EXPECT_FALSE(fs::exists(W() / "kaputt.pdf"));
+}
+
 // Names in another encoding (Latin-1 from an old scanner, any bytes Linux
 // allows): a PDF is imported and its audit entry keeps the exact name; a
 // foreign file is announced once, also across starts; a data folder whose

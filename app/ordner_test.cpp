@@ -1057,6 +1057,56 @@ TEST_F(OrdnerTest, OrdnerVerschwindetUndKommtWieder) {
   EXPECT_FALSE(fs::exists(W() / "kaputt.pdf"));
 }
 
+// Any name a scanner or a colleague writes: each PDF is imported once, moved
+// under its own name (a second drop of the name numbered), a refused one
+// beside its reason file, and named readably in the audit log.
+TEST_F(OrdnerTest, JederNameWirdGenommen) {
+  const std::vector<std::string> namen = {
+      "Rechnung M\xc3\xa4rz.pdf",   // NFC
+      "Rechnung Ma\xcc\x88rz.pdf",  // NFD: another name of the same look
+      "zeilen\numbruch.pdf", "tab\tname.pdf", "-beginnt-mit-strich.pdf", ".beginnt-mit-punkt.pdf",
+      "gross.PDF", "gemischt.Pdf", ".pdf", "Rechnung.pdf", "rechnung.pdf", "  zwei  Leerzeichen  .pdf"};
+  App app;
+  app.starten();
+  for (int runde = 1; runde <= 2; ++runde) {
+    SCOPED_TRACE(runde);
+    for (size_t i = 0; i < namen.size(); ++i) {
+      // The even ones are damaged in the second round.
+      alt(namen[i], runde == 2 && i % 2 == 0 ? "kein PDF " + namen[i] : PDF + Format("%d-%d", runde, i));
+    }
+    Mitschnitt m(app);
+    for (int i = 0; i < 2; ++i) app.ordnerEinlesen(W().string());
+    auto e = m.Von("zelto:importiert");
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(e[0]["meldungen"].size(), namen.size());
+    for (size_t i = 0; i < namen.size(); ++i) {
+      const std::string& n = namen[i];
+      SCOPED_TRACE(n);
+      EXPECT_FALSE(fs::exists(W() / n));
+      if (runde == 1) {
+        EXPECT_EQ(lesen(W() / "importiert" / n), PDF + Format("1-%d", i));
+        continue;
+      }
+      const auto punkt = n.rfind('.');
+      const std::string zweiter = n.substr(0, punkt) + " (2)" + n.substr(punkt);
+      if (i % 2 == 0) {
+        EXPECT_EQ(lesen(W() / "nicht importiert" / n), "kein PDF " + n);
+        EXPECT_NE(lesen(W() / "nicht importiert" / (n + ".grund.txt")).find("\r\n"), std::string::npos);
+      } else {
+        EXPECT_EQ(lesen(W() / "importiert" / zweiter), PDF + Format("2-%d", i));
+      }
+    }
+  }
+  EXPECT_EQ(anzahl(app, "vorgang"), static_cast<int64_t>(namen.size() + namen.size() / 2));
+  std::map<std::string, int> genannt;
+  for (const auto& e : protokollVon(app, "ordner_import")) ++genannt[e.Details.value("datei", "")];
+  for (const auto& n : namen) EXPECT_EQ(genannt[n], 2) << n;
+  // Nothing was moved anywhere outside the folder.
+  std::set<std::string> oben;
+  for (const auto& d : fs::directory_iterator(W())) oben.insert(d.path().filename().string());
+  EXPECT_EQ(oben, (std::set<std::string>{"importiert", "nicht importiert", ".zelto-ansprueche"}));
+}
+
 // Names in another encoding (Latin-1 from an old scanner, any bytes Linux
 // allows): a PDF is imported and its audit entry keeps the exact name; a
 // foreign file is announced once, also across starts; a data folder whose

@@ -152,6 +152,8 @@ Ergebnis<std::string> Verschieben(const std::string& quelle, const std::string& 
   return Fehlschlag(Fehler("zu viele gleichnamige Dateien"));
 }
 
+bool OhneModi(int e) { return e == EPERM || e == ENOSYS || e == EOPNOTSUPP || e == ENOTSUP; }
+
 Ergebnis<> Ersetzen(const std::string& pfad, std::string_view inhalt, unsigned modus) {
   fs::path p(pfad);
   std::string muster = (p.parent_path() / ".zelto-XXXXXX.tmp").string();
@@ -163,7 +165,7 @@ Ergebnis<> Ersetzen(const std::string& pfad, std::string_view inhalt, unsigned m
     return Fehlschlag(std::move(f));
   };
   if (auto w = allesSchreiben(fd, inhalt); !w) return weg(w.error());
-  if (::fchmod(fd, modus) != 0) return weg(SystemFehler(errno));
+  if (::fchmod(fd, modus) != 0 && !(OhneModi(errno) && (modus & 0044) == 0044)) return weg(SystemFehler(errno));
   if (::fsync(fd) != 0) return weg(SystemFehler(errno));
   if (::close(fd) != 0) {
     int e = errno;

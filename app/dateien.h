@@ -23,7 +23,11 @@ Ergebnis<std::string> Verschieben(const std::string& quelle, const std::string& 
 
 // Writes `inhalt` to `pfad` through a temporary file in the same folder that
 // is then renamed into place: an existing file (or symbolic link) of that name
-// is replaced, never written through.
+// is replaced, never written through. A file meant to be readable by everyone
+// (`modus` grants others read) is written also where the file system keeps
+// no modes (FAT, exFAT, many shares); one with a narrower mode is not.
+// Whether an error of chmod means that the file system keeps no modes.
+bool OhneModi(int fehlernummer);
 Ergebnis<> Ersetzen(const std::string& pfad, std::string_view inhalt, unsigned modus);
 
 // Writes a copy for the user to open: an existing copy is made writable and

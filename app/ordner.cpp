@@ -717,6 +717,12 @@ void App::ordnerEinlesen(const std::string& ordner, OrdnerWaechter::Lauf* lauf) 
   // is made in it for that.
   auto verschieben = [&](const std::string& pfad, const std::string& ziel) -> Ergebnis<std::string> {
     if (!anspruch::Beschreibbar(ordner)) return Fehlschlag(SystemFehler(EROFS));
+    // A folder gone meanwhile (a share unmounted, a stick pulled) is never
+    // made anew on the local disk in its place: its mount point would then
+    // be taken when it comes back.
+    struct stat w {};
+    if (::stat(ordner.c_str(), &w) != 0 || !S_ISDIR(w.st_mode))
+      return Fehlschlag(Fehler("der überwachte Ordner ist nicht mehr erreichbar"));
     return dateien::Verschieben(pfad, ziel);
   };
   std::optional<anspruch::Bereich> bereich;

@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/dateien.h"
 #include "internal/basis/format.h"
 #include "internal/basis/json.h"
 #include "internal/basis/umbenennen.h"
@@ -111,7 +112,8 @@ Ergebnis<std::pair<int, std::string>> entwurf(const std::string& ordner, const E
   if (fd < 0) return Fehlschlag(SystemFehler(errno));
   if (sperren) (void)::flock(fd, LOCK_EX | LOCK_NB);
   auto w = allesSchreiben(fd, JsonSchreiben(zuJson(e)) + "\n");
-  if (w && ::fchmod(fd, 0644) != 0) w = Fehlschlag(SystemFehler(errno));
+  // A file system without modes (FAT, exFAT, many shares) keeps the record as it is.
+  if (w && ::fchmod(fd, 0644) != 0 && !dateien::OhneModi(errno)) w = Fehlschlag(SystemFehler(errno));
   if (w && ::fsync(fd) != 0) w = Fehlschlag(SystemFehler(errno));
   if (!w) {
     ::close(fd);
@@ -343,7 +345,10 @@ void OrdnerAufrufeSetzen(const OrdnerAufrufe* aufrufe) { ordnerAufrufe.store(auf
 
 bool Beschreibbar(const std::string& ordner) {
   const OrdnerAufrufe* a = ordnerAufrufe.load();
-  return (a && a->access ? a->access : ::access)(ordner.c_str(), W_OK) == 0;
+  if ((a && a->access ? a->access : ::access)(ordner.c_str(), W_OK) == 0) return true;
+  // Only a refusal makes a folder read-only; one that cannot be reached at
+  // all (gone, a share cut off) is not, and what fails in it says why.
+  return errno != EROFS && errno != EACCES && errno != EPERM;
 }
 
 Ergebnis<Anspruch> Beanspruchen(const std::string& ordner, const Eintrag& gesucht, int64_t uebernahmeNach) {
@@ -414,6 +419,13 @@ Ergebnis<Anspruch> Beanspruchen(const std::string& ordner, const Eintrag& gesuch
         ::close(fd);
         a.lage = Lage::Laeuft;
         return a;
+      }
+      // Where a record is put in place over an empty file that held its name
+      // (a file system without a refusing rename and without hard links),
+      // the empty file read here may have been replaced meanwhile: read again.
+      if (datei && !gleicheDatei(fd, pfad)) {
+        ::close(fd);
+        continue;
       }
       ::close(fd);
       auto r = abloesen(std::nullopt, datei ? std::string("Der Vermerk zu dieser Datei war unlesbar.")

@@ -44,7 +44,9 @@ struct OrdnerAufrufe {
 };
 // Sets the calls used from now on; nullptr: the system's own.
 void OrdnerAufrufeSetzen(const OrdnerAufrufe* aufrufe);
-// Whether this user may change the folder (create, rename, remove entries).
+// Whether this user may change the folder (create, rename, remove entries):
+// false only where the system refuses it (read-only, no access), not for a
+// folder that cannot be reached at all.
 bool Beschreibbar(const std::string& ordner);
 
 // The SHA-256 (64 lower-case hex digits) of `vorweg` followed by the first

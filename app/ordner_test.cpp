@@ -916,28 +916,44 @@ TEST_F(OrdnerTest, AbbruchMittenImScan) {
 // share): the claim, the archive and the move fall back to a hard link and
 // import as anywhere else. One that refuses hard links as well leaves the
 // files where they are and says in German what the user can do.
+// A folder on a file system that refuses RENAME_NOREPLACE (a share, NFS), or
+// hard links as well (a FAT or exFAT stick or a cloud drive through FUSE):
+// every file is imported once and moved, every claim completed. Only where
+// not even a file can be created exclusively is the import refused, in
+// German with a way out, and the files stay.
 TEST_F(OrdnerTest, DateisystemOhneErsetzungsschutz) {
-  static std::atomic<bool> ohneLink{false};
+  static std::atomic<int> linkFehler{0}, anlegenFehler{0};
   static const UmbenennenAufrufe fuse{[](int, const char*, int, const char*, unsigned) {
                                         errno = EINVAL;
                                         return -1;
                                       },
                                       [](const char* von, const char* nach) {
-                                        if (ohneLink) {
-                                          errno = EPERM;
+                                        if (linkFehler != 0) {
+                                          errno = linkFehler;
                                           return -1;
                                         }
                                         return ::link(von, nach);
+                                      },
+                                      [](const char* pfad) {
+                                        if (anlegenFehler != 0) {
+                                          errno = anlegenFehler;
+                                          return -1;
+                                        }
+                                        return ::open(pfad, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
                                       }};
   UmbenennenAufrufeSetzen(&fuse);
   struct Zurueck {
-    ~Zurueck() { UmbenennenAufrufeSetzen(nullptr); }
+    ~Zurueck() {
+      UmbenennenAufrufeSetzen(nullptr);
+      linkFehler = anlegenFehler = 0;
+    }
   } zurueck;
   App app;
   app.starten();
-  for (int i = 0; i < 3; ++i) alt(Format("r%d.pdf", i), PDF + std::to_string(i));
 
-  ohneLink = true;
+  anlegenFehler = EINVAL;
+  linkFehler = EPERM;
+  for (int i = 0; i < 3; ++i) alt(Format("r%d.pdf", i), PDF + std::to_string(i));
   Mitschnitt m(app);
   for (int i = 0; i < 2; ++i) app.ordnerEinlesen(W().string());
   EXPECT_EQ(anzahl(app, "vorgang"), 0);
@@ -951,18 +967,144 @@ TEST_F(OrdnerTest, DateisystemOhneErsetzungsschutz) {
     EXPECT_EQ(text.find("Fehlernummer"), std::string::npos) << text;
   }
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(fs::exists(W() / Format("r%d.pdf", i)));
+  anlegenFehler = 0;
 
-  ohneLink = false;
-  for (int i = 0; i < 3; ++i) altern(W() / Format("r%d.pdf", i), std::chrono::seconds(120));
-  for (int i = 0; i < 2; ++i) app.ordnerEinlesen(W().string());
-  EXPECT_EQ(anzahl(app, "vorgang"), 3);
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_FALSE(fs::exists(W() / Format("r%d.pdf", i)));
-    EXPECT_TRUE(fs::exists(W() / "importiert" / Format("r%d.pdf", i)));
+  // Per kind of file system: the second round meets the names of the first
+  // in "importiert" and numbers them; a damaged file goes aside with its reason.
+  struct Fall {
+    const char* art;
+    int link;
+  };
+  int runde = 0;
+  for (const Fall f : {Fall{"ohne RENAME_NOREPLACE", 0}, Fall{"ohne feste Verknüpfungen", EPERM},
+                       Fall{"ohne feste Verknüpfungen (FUSE)", ENOSYS}}) {
+    SCOPED_TRACE(f.art);
+    linkFehler = f.link;
+    ++runde;
+    for (int i = 0; i < 3; ++i) {
+      if (runde > 1) schreiben(W() / Format("r%d.pdf", i), PDF + Format("%d-%d", runde, i));
+      altern(W() / Format("r%d.pdf", i), std::chrono::seconds(120));
+    }
+    alt("kaputt.pdf", "kein PDF " + std::to_string(runde));
+    for (int i = 0; i < 2; ++i) app.ordnerEinlesen(W().string());
+    EXPECT_EQ(anzahl(app, "vorgang"), 3 * runde);
+    const std::string nr = runde == 1 ? "" : Format(" (%d)", runde);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_FALSE(fs::exists(W() / Format("r%d.pdf", i)));
+      EXPECT_EQ(lesen(W() / "importiert" / Format("r%d%s.pdf", i, nr)), PDF + (runde == 1 ? std::to_string(i) : Format("%d-%d", runde, i)));
+    }
+    EXPECT_FALSE(fs::exists(W() / "kaputt.pdf"));
+    EXPECT_EQ(lesen(W() / "nicht importiert" / ("kaputt" + nr + ".pdf")), "kein PDF " + std::to_string(runde));
+    EXPECT_TRUE(fs::exists(W() / "nicht importiert" / "kaputt.pdf.grund.txt"));
   }
-  // Every claim completed: none of the records stayed unfinished.
-  for (const auto& d : fs::directory_iterator(W() / ".zelto-ansprueche"))
+  // Every claim completed: none of the records stayed unfinished or empty.
+  size_t vermerkt = 0;
+  for (const auto& d : fs::directory_iterator(W() / ".zelto-ansprueche")) {
+    if (!d.is_regular_file()) continue;
+    ++vermerkt;
     EXPECT_NE(lesen(d.path()).find("\"vorgangId\""), std::string::npos) << d.path();
+  }
+  EXPECT_EQ(vermerkt, 9u);
+  EXPECT_FALSE(fs::exists(W() / ".zelto-ansprueche" / anspruch::AbgeloestOrdner));
+}
+
+// The folder goes away after a file's import and before its move (a share
+// unmounted, a stick pulled) and comes back: the scan neither calls the
+// folder read-only nor makes it anew on the local disk, and when it is back
+// every file goes its way once: the imported one into "importiert" without
+// a second case, the refused one into "nicht importiert" with its reason.
+TEST_F(OrdnerTest, OrdnerVerschwindetUndKommtWieder) {
+  alt("a.pdf", PDF + "a");
+  alt("kaputt.pdf", "nur Text");
+  static std::string weg, beiseite;
+  weg = W().string();
+  beiseite = weg + ".abgezogen";
+  static const anspruch::OrdnerAufrufe abziehen{nullptr, [](const char* pfad, int modus) {
+                                                  if (pfad == weg) ::rename(weg.c_str(), beiseite.c_str());
+                                                  return ::access(pfad, modus);
+                                                }};
+  struct Zurueck {
+    ~Zurueck() { anspruch::OrdnerAufrufeSetzen(nullptr); }
+  } zurueck;
+  {
+    App app;
+    app.starten();
+    Mitschnitt m(app);
+    app.ordnerEinlesen(W().string());
+    anspruch::OrdnerAufrufeSetzen(&abziehen);
+    app.ordnerEinlesen(W().string());
+    anspruch::OrdnerAufrufeSetzen(nullptr);
+    EXPECT_FALSE(fs::exists(W())) << "made anew in place of the folder";
+    auto e = m.Von("zelto:importiert");
+    ASSERT_EQ(e.size(), 1u);
+    ASSERT_GE(e[0]["meldungen"].size(), 1u);
+    for (const auto& ml : e[0]["meldungen"]) {
+      const std::string text = ml["text"];
+      EXPECT_EQ(text.find("schreibgeschützt"), std::string::npos) << text;
+      EXPECT_NE(text.find("nicht mehr erreichbar"), std::string::npos) << text;
+    }
+    EXPECT_EQ(anzahl(app, "vorgang"), 1);
+  }
+  fs::rename(beiseite, W());
+  App app;
+  app.starten();
+  for (int i = 0; i < 2; ++i) app.ordnerEinlesen(W().string());
+  EXPECT_EQ(anzahl(app, "vorgang"), 1);
+  EXPECT_EQ(lesen(W() / "importiert" / "a.pdf"), PDF + "a");
+  EXPECT_EQ(lesen(W() / "nicht importiert" / "kaputt.pdf"), "nur Text");
+  EXPECT_TRUE(fs::exists(W() / "nicht importiert" / "kaputt.pdf.grund.txt"));
+  EXPECT_FALSE(fs::exists(W() / "a.pdf"));
+  EXPECT_FALSE(fs::exists(W() / "kaputt.pdf"));
+}
+
+// Any name a scanner or a colleague writes: each PDF is imported once, moved
+// under its own name (a second drop of the name numbered), a refused one
+// beside its reason file, and named readably in the audit log.
+TEST_F(OrdnerTest, JederNameWirdGenommen) {
+  const std::vector<std::string> namen = {
+      "Rechnung M\xc3\xa4rz.pdf",   // NFC
+      "Rechnung Ma\xcc\x88rz.pdf",  // NFD: another name of the same look
+      "zeilen\numbruch.pdf", "tab\tname.pdf", "-beginnt-mit-strich.pdf", ".beginnt-mit-punkt.pdf",
+      "gross.PDF", "gemischt.Pdf", ".pdf", "Rechnung.pdf", "rechnung.pdf", "  zwei  Leerzeichen  .pdf"};
+  App app;
+  app.starten();
+  for (int runde = 1; runde <= 2; ++runde) {
+    SCOPED_TRACE(runde);
+    for (size_t i = 0; i < namen.size(); ++i) {
+      // The even ones are damaged in the second round.
+      alt(namen[i], runde == 2 && i % 2 == 0 ? "kein PDF " + namen[i] : PDF + Format("%d-%d", runde, i));
+    }
+    Mitschnitt m(app);
+    for (int i = 0; i < 2; ++i) app.ordnerEinlesen(W().string());
+    auto e = m.Von("zelto:importiert");
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(e[0]["meldungen"].size(), namen.size());
+    for (size_t i = 0; i < namen.size(); ++i) {
+      const std::string& n = namen[i];
+      SCOPED_TRACE(n);
+      EXPECT_FALSE(fs::exists(W() / n));
+      if (runde == 1) {
+        EXPECT_EQ(lesen(W() / "importiert" / n), PDF + Format("1-%d", i));
+        continue;
+      }
+      const auto punkt = n.rfind('.');
+      const std::string zweiter = n.substr(0, punkt) + " (2)" + n.substr(punkt);
+      if (i % 2 == 0) {
+        EXPECT_EQ(lesen(W() / "nicht importiert" / n), "kein PDF " + n);
+        EXPECT_NE(lesen(W() / "nicht importiert" / (n + ".grund.txt")).find("\r\n"), std::string::npos);
+      } else {
+        EXPECT_EQ(lesen(W() / "importiert" / zweiter), PDF + Format("2-%d", i));
+      }
+    }
+  }
+  EXPECT_EQ(anzahl(app, "vorgang"), static_cast<int64_t>(namen.size() + namen.size() / 2));
+  std::map<std::string, int> genannt;
+  for (const auto& e : protokollVon(app, "ordner_import")) ++genannt[e.Details.value("datei", "")];
+  for (const auto& n : namen) EXPECT_EQ(genannt[n], 2) << n;
+  // Nothing was moved anywhere outside the folder.
+  std::set<std::string> oben;
+  for (const auto& d : fs::directory_iterator(W())) oben.insert(d.path().filename().string());
+  EXPECT_EQ(oben, (std::set<std::string>{"importiert", "nicht importiert", ".zelto-ansprueche"}));
 }
 
 // Names in another encoding (Latin-1 from an old scanner, any bytes Linux

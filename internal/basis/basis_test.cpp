@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <tuple>
 #include <vector>
 
@@ -131,10 +132,15 @@ TEST(Json, JedeBytefolgeUmkehrbar) {
 }
 
 // Renaming without replacing on every file system: where RENAME_NOREPLACE is
-// refused a hard link does it; where both are refused the error is German
-// and names a way out.
+// refused a hard link does it, where that is refused too an empty file of its
+// own; where not even that can be made the error is German and names a way
+// out.
 TEST(Umbenennen, OhneErsetzenAufJedemDateisystem) {
   namespace fs = std::filesystem;
+  auto lesen = [](const fs::path& p) {
+    std::ifstream f(p);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  };
   char muster[] = "/tmp/zelto-umbenennen-XXXXXX";
   ASSERT_NE(::mkdtemp(muster), nullptr);
   struct Weg {
@@ -169,15 +175,45 @@ TEST(Umbenennen, OhneErsetzenAufJedemDateisystem) {
     fs::remove(nach);
     fs::remove(belegt);
   }
+  // Without hard links as well (FAT or exFAT through FUSE, cloud drives): the
+  // name is taken by an empty file of its own first, so a taken name is still
+  // never replaced; only where not even that can be made is the move refused.
   UmbenennenAufrufeSetzen(&ohne);
-  std::ofstream(t.pfad / "x") << "1";
-  for (int e : {EPERM, EOPNOTSUPP}) {
+  static int anlegenFehler = 0;
+  static const UmbenennenAufrufe ohneLink{ohne.renameat2, ohne.link, [](const char* pfad) {
+                                            if (anlegenFehler != 0) {
+                                              errno = anlegenFehler;
+                                              return -1;
+                                            }
+                                            return ::open(pfad, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+                                          }};
+  UmbenennenAufrufeSetzen(&ohneLink);
+  for (int e : {EPERM, EOPNOTSUPP, ENOSYS, EMLINK}) {
     linkFehler = e;
+    const fs::path von = t.pfad / "x", nach = t.pfad / "y", belegt = t.pfad / "belegt";
+    std::ofstream(von) << "neu";
+    std::ofstream(belegt) << "alt";
+    EXPECT_EQ(UmbenennenOhneErsetzen(von, belegt.string()).value(), false) << e;
+    EXPECT_EQ(lesen(belegt), "alt") << e;
+    EXPECT_EQ(UmbenennenOhneErsetzen(von, nach.string()).value(), true) << e;
+    EXPECT_FALSE(fs::exists(von)) << e;
+    EXPECT_EQ(lesen(nach), "neu") << e;
+    // A move that fails gives the empty file back.
+    EXPECT_FALSE(UmbenennenOhneErsetzen(t.pfad / "fehlt", (t.pfad / "z").string())) << e;
+    EXPECT_FALSE(fs::exists(t.pfad / "z")) << e;
+    fs::remove(nach);
+    fs::remove(belegt);
+  }
+  linkFehler = EPERM;
+  std::ofstream(t.pfad / "x") << "1";
+  for (int e : {EINVAL, EOPNOTSUPP}) {
+    anlegenFehler = e;
     auto r = UmbenennenOhneErsetzen(t.pfad / "x", (t.pfad / "y").string());
     ASSERT_FALSE(r);
     EXPECT_TRUE(r.error().Ist(ErrOhneErsetzenNichtMoeglich));
     EXPECT_NE(r.error().Text().find("lokalen Festplatte"), std::string::npos) << r.error().Text();
   }
+  anlegenFehler = 0;
   EXPECT_TRUE(fs::exists(t.pfad / "x"));
   EXPECT_FALSE(fs::exists(t.pfad / "y"));
 }

@@ -336,9 +336,6 @@ std::pair<std::string, std::string> ortUndRest(const std::string& ort) {
   return {verbinden(w, 0, n), verbinden(w, n, w.size())};
 }
 
-bool hatBuchstabe(std::string_view s);
-bool kleinerBuchstabeAm(std::string_view s, size_t i);
-
 // The town of a return address and the window's first line that OCR read
 // behind it, where the rest reads as a name: a legal form or two words, the
 // first with a capital, no digits, no country.
@@ -557,8 +554,6 @@ bool langeZiffernfolge(std::string_view s) {
   }
   return false;
 }
-
-bool kleinerBuchstabeAm(std::string_view s, size_t i);
 
 // A department on a line of its own ("Einkauf", "Abteilung Verwaltung",
 // "Abt. 3"): one word, or a line that says it is one, without a legal form.

@@ -67,7 +67,6 @@ void steuerschluesselAufloesen(rechnung::Daten& d) {
   }
 }
 
-
 // Items without a rate on an invoice of several VAT lines: each item's
 // rate is the one whose line it makes up with the others of that rate, its
 // base where the line prints one, else the base whose VAT at that rate is

@@ -336,9 +336,6 @@ std::pair<std::string, std::string> ortUndRest(const std::string& ort) {
   return {verbinden(w, 0, n), verbinden(w, n, w.size())};
 }
 
-bool hatBuchstabe(std::string_view s);
-bool kleinerBuchstabeAm(std::string_view s, size_t i);
-
 // The town of a return address and the window's first line that OCR read
 // behind it, where the rest reads as a name: a legal form or two words, the
 // first with a capital, no digits, no country.
@@ -426,14 +423,18 @@ std::optional<std::string_view> blockLabel(std::string_view text, std::string& r
   return std::nullopt;
 }
 
+// A German postcode as a word of its own ("90765", "D-90765").
+static bool plzWort(std::string_view plz) {
+  if (plz.starts_with("D-")) plz.remove_prefix(2);
+  return plz.size() == 5 && plz.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 // The words behind the first postcode inside a line ("… Kieselbühl9 90765
 // Fürth Kaya Bau GmbH" gives "Fürth Kaya Bau GmbH"); empty without one.
 std::string ortNachPlz(std::string_view text) {
   const auto w = woerter(text);
   for (size_t i = 0; i + 1 < w.size(); ++i) {
-    std::string_view plz = w[i];
-    if (plz.starts_with("D-")) plz.remove_prefix(2);
-    if (plz.size() == 5 && plz.find_first_not_of("0123456789") == std::string_view::npos) return verbinden(w, i + 1, w.size());
+    if (plzWort(w[i])) return verbinden(w, i + 1, w.size());
   }
   return {};
 }
@@ -444,13 +445,8 @@ std::string ortNachPlz(std::string_view text) {
 bool plzImText(std::string_view text) {
   const auto w = woerter(text);
   for (size_t i = 0; i + 1 < w.size(); ++i) {
-    std::string_view plz = w[i];
-    if (plz.starts_with("D-")) plz.remove_prefix(2);
     const auto c = static_cast<unsigned char>(w[i + 1].front());
-    if (plz.size() == 5 && plz.find_first_not_of("0123456789") == std::string_view::npos &&
-        ((c >= 'A' && c <= 'Z') || c >= 0xC3)) {
-      return true;
-    }
+    if (plzWort(w[i]) && ((c >= 'A' && c <= 'Z') || c >= 0xC3)) return true;
   }
   return false;
 }
@@ -557,8 +553,6 @@ bool langeZiffernfolge(std::string_view s) {
   }
   return false;
 }
-
-bool kleinerBuchstabeAm(std::string_view s, size_t i);
 
 // A department on a line of its own ("Einkauf", "Abteilung Verwaltung",
 // "Abt. 3"): one word, or a line that says it is one, without a legal form.

@@ -247,21 +247,18 @@ zelto::Ergebnis<Ergebnis> ErgebnisAusJson(const Json& j) {
     auto it = j.find(schluessel);
     return it == j.end() || it->is_null() ? nullptr : &*it;
   };
-  if (const Json* w = feld("daten")) {
-    auto d = rechnung::DatenAusJson(*w);
-    if (!d) return Fehlschlag(Fehlerf("erkennung: Erkennungsergebnis: %w", d.error()));
-    e.daten = std::move(*d);
-  }
-  if (const Json* w = feld("felder")) {
-    auto f = rechnung::FeldstatusseAusJson(*w);
-    if (!f) return Fehlschlag(Fehlerf("erkennung: Erkennungsergebnis: %w", f.error()));
-    e.felder = std::move(*f);
-  }
-  if (const Json* w = feld("befunde")) {
-    auto b = rechnung::BefundeAusJson(*w);
-    if (!b) return Fehlschlag(Fehlerf("erkennung: Erkennungsergebnis: %w", b.error()));
-    e.befunde = std::move(*b);
-  }
+  // A part the invoice model reads itself, under its key; its error named.
+  auto teil = [&](const char* schluessel, auto lesen, auto& ziel) -> std::optional<Fehler> {
+    const Json* w = feld(schluessel);
+    if (!w) return std::nullopt;
+    auto r = lesen(*w);
+    if (!r) return Fehlerf("erkennung: Erkennungsergebnis: %w", r.error());
+    ziel = std::move(*r);
+    return std::nullopt;
+  };
+  if (auto f = teil("daten", rechnung::DatenAusJson, e.daten)) return Fehlschlag(std::move(*f));
+  if (auto f = teil("felder", rechnung::FeldstatusseAusJson, e.felder)) return Fehlschlag(std::move(*f));
+  if (auto f = teil("befunde", rechnung::BefundeAusJson, e.befunde)) return Fehlschlag(std::move(*f));
   for (auto [schluessel, ziel] :
        {std::pair{"quelle", &e.quelle}, std::pair{"xmlName", &e.xmlName}, std::pair{"xmlProfil", &e.xmlProfil},
         std::pair{"xmlSyntax", &e.xmlSyntax}, std::pair{"version", &e.version}}) {

@@ -128,6 +128,11 @@ void namensanfangZurRechtsform(leser& l, std::string_view rolle) {
   if (p.name.empty() || !nurRechtsform(p.name)) return;
   const std::string pfad = std::string(rolle) + ".name";
   const std::string gesucht = klein(einfach(p.name));
+  auto zusammengesetzt = [&](std::string name, const char* erlaeuterung, const zeile& z) {
+    p.name = std::move(name);
+    l.setzen(pfad, {.regel = RegelNamensanfang, .reparatur = Reparatur::Zusammengesetzt, .erlaeuterung = erlaeuterung},
+             &z);
+  };
   const int ersteSeite = l.zeilen.empty() ? 0 : l.zeilen.front().seite;
   for (size_t i = 0; i < l.zeilen.size(); ++i) {
     const zeile& z = l.zeilen[i];
@@ -145,12 +150,7 @@ void namensanfangZurRechtsform(leser& l, std::string_view rolle) {
         const std::string anfang = einfach(vorher.Text);
         if (teil.X - vorher.X - vorher.B <= 3 * std::max(z.h, 8.0) && !anfang.empty() && !hatZiffer(anfang) &&
             zeichenZahl(anfang) <= 60 && anfang.find(':') == std::string::npos && !nurRechtsform(anfang)) {
-          p.name = anfang + " " + einfach(p.name);
-          l.setzen(pfad,
-                   {.regel = RegelNamensanfang,
-                    .reparatur = Reparatur::Zusammengesetzt,
-                    .erlaeuterung = "Der Name steht in zwei Teilen der Zeile – bitte prüfen."},
-                   &z);
+          zusammengesetzt(anfang + " " + einfach(p.name), "Der Name steht in zwei Teilen der Zeile – bitte prüfen.", z);
           return;
         }
       }
@@ -176,12 +176,8 @@ void namensanfangZurRechtsform(leser& l, std::string_view rolle) {
         if (!nurRechtsform(text)) break;
       }
       if (name.size() < 2 || nurRechtsform(name.front())) continue;
-      p.name = verbinden(std::vector<std::string>(name.begin(), name.end()), " ");
-      l.setzen(pfad,
-               {.regel = RegelNamensanfang,
-                .reparatur = Reparatur::Zusammengesetzt,
-                .erlaeuterung = "Der Name steht über mehrere Zeilen – bitte prüfen."},
-               &z);
+      zusammengesetzt(verbinden(std::vector<std::string>(name.begin(), name.end()), " "),
+                      "Der Name steht über mehrere Zeilen – bitte prüfen.", z);
       return;
     }
   }

@@ -245,7 +245,6 @@ void zeileOhneLesbarenBetrag(leser& l, int64_t fehlt) {
   summeNachfuehren();
 }
 
-
 }  // namespace zelto::erkennung::rechnen
 
 namespace zelto::erkennung {

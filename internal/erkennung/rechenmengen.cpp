@@ -328,5 +328,4 @@ void leser::einheitenAusTexten() {
   }
 }
 
-
 }  // namespace zelto::erkennung

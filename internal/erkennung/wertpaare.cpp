@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 #include "internal/erkennung/betrag.h"
 #include "internal/erkennung/betragsregeln.h"
@@ -118,28 +119,42 @@ bool spalteLeer(const zeile& u, const Teil& label, double bis) {
                       [&](const Teil& t) { return t.X >= label.X - 2.5 && t.X < bis - 2.5; });
 }
 
-// The value of a label alone on its line (line j, the label's part, the
-// column ending at `bis`): the lines directly above and below without a label
-// at the label's place, at most three each way, from the column right of the
-// label, spaced as the lines of one cell.
-std::vector<std::string> zeilenUmLabel(const std::vector<zeile>& zeilen, size_t j, const Teil& label, double bis) {
+// The lines of a cell above and below line j in the label's column (up to
+// `bis`), at most three each way, spaced as the lines of one cell and without
+// a label at the label's place; `gehoert` says whether a line's part belongs
+// to the cell.
+template <typename F>
+std::pair<std::vector<std::string>, std::vector<std::string>> zellenUm(const std::vector<zeile>& zeilen, size_t j,
+                                                                       const Teil& label, double bis, F gehoert) {
   const zeile& z = zeilen[j];
+  auto zelle = [&](const zeile& u, const zeile& nachbar) -> const Teil* {
+    const Teil* t = wertteilBei(u, z.seite, label, bis);
+    return t && gehoert(*t) && !endetMitDoppelpunkt(t->Text) && naheZeilen(u, nachbar) ? t : nullptr;
+  };
   // Lines of other columns only lie between the lines of the cell.
   std::vector<std::string> oben, unten;
   for (size_t k = j, letzte = j; k-- > 0 && j - k <= 5 && oben.size() < 3;) {
     if (zeilen[k].seite == z.seite && spalteLeer(zeilen[k], label, bis)) continue;
-    const Teil* t = wertteilBei(zeilen[k], z.seite, label, bis);
-    if (!t || endetMitDoppelpunkt(t->Text) || !naheZeilen(zeilen[k], zeilen[letzte])) break;
+    const Teil* t = zelle(zeilen[k], zeilen[letzte]);
+    if (!t) break;
     oben.insert(oben.begin(), std::string(trimmen(t->Text)));
     letzte = k;
   }
   for (size_t k = j + 1, letzte = j; k < zeilen.size() && k - j <= 5 && unten.size() < 3; ++k) {
     if (zeilen[k].seite == z.seite && spalteLeer(zeilen[k], label, bis)) continue;
-    const Teil* t = wertteilBei(zeilen[k], z.seite, label, bis);
-    if (!t || endetMitDoppelpunkt(t->Text) || !naheZeilen(zeilen[k], zeilen[letzte])) break;
+    const Teil* t = zelle(zeilen[k], zeilen[letzte]);
+    if (!t) break;
     unten.emplace_back(trimmen(t->Text));
     letzte = k;
   }
+  return {std::move(oben), std::move(unten)};
+}
+
+// The value of a label alone on its line (line j, the label's part, the
+// column ending at `bis`): the lines of the cell around it, from the column
+// right of the label.
+std::vector<std::string> zeilenUmLabel(const std::vector<zeile>& zeilen, size_t j, const Teil& label, double bis) {
+  auto [oben, unten] = zellenUm(zeilen, j, label, bis, [](const Teil&) { return true; });
   oben.insert(oben.end(), unten.begin(), unten.end());
   return oben;
 }
@@ -164,29 +179,8 @@ std::string wertUmLabel(const std::vector<zeile>& zeilen, size_t j, const Teil& 
 // label) unless the label stands on its first line.
 std::vector<std::string> zellenZeilen(const std::vector<zeile>& zeilen, size_t j, const Teil& label,
                                       const Teil& wertteil, double bis) {
-  const zeile& z = zeilen[j];
-  auto zelle = [&](const zeile& u, const zeile& nachbar) -> const Teil* {
-    const Teil* t = wertteilBei(u, z.seite, label, bis);
-    if (!t || std::abs(t->X - wertteil.X) > 3 || endetMitDoppelpunkt(t->Text) || !naheZeilen(u, nachbar)) {
-      return nullptr;
-    }
-    return t;
-  };
-  std::vector<std::string> oben, unten;
-  for (size_t k = j, letzte = j; k-- > 0 && j - k <= 5 && oben.size() < 3;) {
-    if (zeilen[k].seite == z.seite && spalteLeer(zeilen[k], label, bis)) continue;
-    const Teil* t = zelle(zeilen[k], zeilen[letzte]);
-    if (!t) break;
-    oben.insert(oben.begin(), std::string(trimmen(t->Text)));
-    letzte = k;
-  }
-  for (size_t k = j + 1, letzte = j; k < zeilen.size() && k - j <= 5 && unten.size() < 3; ++k) {
-    if (zeilen[k].seite == z.seite && spalteLeer(zeilen[k], label, bis)) continue;
-    const Teil* t = zelle(zeilen[k], zeilen[letzte]);
-    if (!t) break;
-    unten.emplace_back(trimmen(t->Text));
-    letzte = k;
-  }
+  auto [oben, unten] =
+      zellenUm(zeilen, j, label, bis, [&](const Teil& t) { return std::abs(t.X - wertteil.X) <= 3; });
   if (!oben.empty()) {
     // Centred: the lines above are as many as those below, one more below at most.
     const size_t n = std::min(oben.size(), unten.size());

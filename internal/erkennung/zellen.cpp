@@ -417,14 +417,6 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
       vorn.insert(vorn.end(), w.begin(), w.end());
       continue;
     }
-    // A price basis of more words than one ("je 100 l") is the whole cell.
-    if (hatRolle(eigene[j], Rolle::Preiseinheit) && w.size() > 1) {
-      const std::string zelle = verbinden(w, " ");
-      if (passt(tabellenMuster().basiszelle, zelle)) {
-        c.preiseinheit = zelle;
-        continue;
-      }
-    }
     // In a value cell the fitting words count; other words there ("VAT (S)") do not.
     for (const std::string& rolle : eigene[j]) {
       for (size_t i = w.size(); i-- > 0;) {

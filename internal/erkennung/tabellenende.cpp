@@ -287,6 +287,12 @@ bool tabellenleser::tabellenendeOderSumme(const tabellenzeile& zl) {
   const std::string& woerterText = zl.woerterText;
   const std::string_view erster = zl.erster;
   const int idx = static_cast<int>(i);
+  // The table ends here: the open item is taken, the rest of the page is none of it.
+  auto schliessen = [&] {
+    memoHinzu(pending);
+    aktiv = aufSeite = false;
+    return true;
+  };
   // Lines without amounts in the table may head a section; a totals line
   // "Summe Malerarbeiten" under the section "Malerarbeiten" closes that
   // section only, like a group subtotal. The total may name the section by
@@ -318,26 +324,20 @@ bool tabellenleser::tabellenendeOderSumme(const tabellenzeile& zl) {
         const std::string_view text = trimmen(t.Text);
         return passt(m.summenlabel, text) || steuerzeileNachTabelle(text);
       })) {
-    memoHinzu(pending);
-    aktiv = aufSeite = false;
-    return true;
+    return schliessen();
   }
   // The heading of a recapitulation under the items ("Zusammenstellung"):
   // the lines under it repeat the sections with their sums, no items.
   if (!daten.positionen.empty() && !hatBetrag(z) && z.teile.size() == 1 &&
       begriff(Begriff::Zusammenstellung).passtKlein(trimmen(woerterText))) {
-    memoHinzu(pending);
-    aktiv = aufSeite = false;
-    return true;
+    return schliessen();
   }
   // A subtotal read from the whole line (a plain "Summe 3.488,00" passes
   // for a numbered group's sum, "Summe 3") with allowances under it before
   // the net ends the items too.
   if ((passt(m.zwischensumme, erster) || passt(m.zwischensumme, trimmen(z.text))) &&
       summeVorNachlaessen(zeilen, i, positionssumme())) {
-    memoHinzu(pending);
-    aktiv = aufSeite = false;
-    return true;
+    return schliessen();
   }
   const bool gruppensumme = !abschnittssumme && istGruppensumme(zl);
   if (passt(m.zwischensumme, erster) || passt(m.zwischensumme, trimmen(z.text)) || abschnittssumme || gruppensumme) {
@@ -374,9 +374,7 @@ bool tabellenleser::tabellenendeOderSumme(const tabellenzeile& zl) {
     const auto teile = static_cast<long>(z.teile.size());
     const bool titel = titelzahl == teile || (z.ocr && teile >= 4 && titelzahl + 1 == teile);
     if (titel && steuer) {
-      memoHinzu(pending);
-      aktiv = aufSeite = false;
-      return true;
+      return schliessen();
     }
   }
   return false;

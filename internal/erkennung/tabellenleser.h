@@ -288,7 +288,7 @@ bool gleicheWoerterOhneLuecken(std::string_view kopf, std::string_view name);
 void basisImText(const zeile& z, rechnung::Position& p);
 std::optional<zeile> preisJeEinheit(const zeile& z);
 void einheitAusserhalbDerSpalte(const zeile& z, double textX, rechnung::Position& p);
-void einheitVorDemText(const zeile& z, double textX, const std::vector<Teil>& kopf, rechnung::Position& p);
+void einheitVorDemText(const zeile& z, double textX, rechnung::Position& p);
 bool satzUnterSteuerspalte(const zeile& z, const std::vector<Teil>& kopf);
 bool gebuehrVonBasis(const zeile& z, const rechnung::Position& p);
 bool abschlagDerPosition(const zeile& z, const rechnung::Position& p, const rechnung::Position& letzte);

@@ -18,6 +18,18 @@ namespace zelto::erkennung {
 
 namespace tabellenschritte {
 
+namespace {
+
+// The row with part `p` read as `text`: one variant for the reader to weigh.
+void variante(std::vector<zeile>& varianten, const zeile& z, size_t p, std::string text) {
+  zeile neu = z;
+  neu.teile[p].Text = std::move(text);
+  textNeuSetzen(neu);
+  varianten.push_back(std::move(neu));
+}
+
+}  // namespace
+
 // The amounts of an OCR row as they were printed: a comma read as ";" or ":"
 // between digits, or lost in a run of three or more digits with nothing else
 // ("27189", "27189 €") in the last part becomes "271,89". Nothing when no
@@ -208,20 +220,15 @@ std::vector<zeile> ocrRabattVarianten(const zeile& z) {
         if (g.find(text[i]) == std::string_view::npos) continue;
         for (char c : g) {
           if (c == text[i]) continue;
-          zeile neu = z;
-          neu.teile[p].Text = text;
-          neu.teile[p].Text[i] = c;
-          textNeuSetzen(neu);
-          varianten.push_back(std::move(neu));
+          std::string anders = text;
+          anders[i] = c;
+          variante(varianten, z, p, std::move(anders));
         }
       }
     }
     if ((text.size() == 2 || text.size() == 3) &&
         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-      zeile neu = z;
-      neu.teile[p].Text = text.substr(0, text.size() - 1) + "," + text.back();
-      textNeuSetzen(neu);
-      varianten.push_back(std::move(neu));
+      variante(varianten, z, p, text.substr(0, text.size() - 1) + "," + text.back());
     }
   }
   return varianten;
@@ -257,10 +264,7 @@ std::vector<zeile> ocrEinsVarianten(const zeile& z) {
       if (!zeichen || !nurZiffern || ziffern.size() > 4) continue;
       std::vector<std::string> aus(w.begin(), w.end());
       aus[i] = ziffern;
-      zeile neu = z;
-      neu.teile[p].Text = verbinden(aus, " ");
-      textNeuSetzen(neu);
-      varianten.push_back(std::move(neu));
+      variante(varianten, z, p, verbinden(aus, " "));
     }
   }
   return varianten;
@@ -441,34 +445,28 @@ std::string gedruckteEinheit(const zeile& gelesen, const zeile& berichtigt) {
 std::vector<zeile> ocrKommaVarianten(const zeile& z) {
   const RE2& ohneKomma = muster().tabelleOhneKomma;
   std::vector<zeile> varianten;
-  auto variante = [&](size_t p, std::string text) {
-    zeile neu = z;
-    neu.teile[p].Text = std::move(text);
-    textNeuSetzen(neu);
-    varianten.push_back(std::move(neu));
-  };
   for (size_t p = 1; p < z.teile.size(); ++p) {
     const std::string_view text = trimmen(z.teile[p].Text);
     // A speck before an amount read as a mark (".11,16", "'11,16").
     if (text.size() > 4 && (text[0] == '.' || text[0] == ',' || text[0] == '\'' || text[0] == '`') &&
         text[1] >= '0' && text[1] <= '9' && betragLesen(text.substr(1))) {
-      variante(p, std::string(text.substr(1)));
+      variante(varianten, z, p, std::string(text.substr(1)));
     }
     // A thousands point read as a comma ("7,453,10"): an amount has one comma.
     if (RE2::FullMatch(text, muster().tabelleTausenderKomma)) {
       std::string mitPunkt(text);
       for (size_t k = mitPunkt.find(','); k != std::string::npos && k + 3 < mitPunkt.size(); k = mitPunkt.find(',', k + 1)) mitPunkt[k] = '.';
-      variante(p, std::move(mitPunkt));
+      variante(varianten, z, p, std::move(mitPunkt));
     }
     if (text.size() < 3 || p + 1 == z.teile.size()) continue;
     if (auto t = suchen(ohneKomma, text)) {
-      variante(p, std::string(t->gruppe(1)) + "," + std::string(t->gruppe(2)) + std::string(t->gruppe(3)));
+      variante(varianten, z, p, std::string(t->gruppe(1)) + "," + std::string(t->gruppe(2)) + std::string(t->gruppe(3)));
     }
     const size_t komma = text.find(',');
     const bool ziffernVorKomma =
         komma != std::string_view::npos && text.substr(0, komma).find_first_not_of("0123456789") == std::string_view::npos;
     if (ziffernVorKomma && komma >= 4 && betragLesen(text)) {
-      variante(p, std::string(text.substr(1)));
+      variante(varianten, z, p, std::string(text.substr(1)));
     }
   }
   return varianten;
@@ -489,10 +487,7 @@ std::vector<zeile> ocrPreiseinheitVarianten(const zeile& z) {
       continue;
     }
     for (const char* einheit : {"1", "10", "100", "1000"}) {
-      zeile neu = z;
-      neu.teile[p].Text = einheit;
-      textNeuSetzen(neu);
-      varianten.push_back(std::move(neu));
+      variante(varianten, z, p, einheit);
     }
   }
   return varianten;

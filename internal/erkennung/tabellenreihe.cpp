@@ -76,15 +76,8 @@ std::optional<zeile> preisJeEinheit(const zeile& z) {
 // quantity in its cell ("4 Fass | Helles 30 l"). A word read word by word
 // into the description leaves it for the unit where it stands in such a
 // cell and the quantity is printed left of the text as well; a unit of the
-// list is taken by the columns already. Under a header that titles the text
-// "Artikel" the text column is that title's.
-void einheitVorDemText(const zeile& z, double textX, const std::vector<Teil>& kopf, rechnung::Position& p) {
-  if (textX == -1) {
-    for (size_t j = 0; j < kopf.size(); ++j) {
-      const auto rollen = rollenInKopf(kopf, j);
-      if (!rollen.empty() && rollen.front() == Rolle::Artikel) textX = kopf[j].X;
-    }
-  }
+// list is taken by the columns already.
+void einheitVorDemText(const zeile& z, double textX, rechnung::Position& p) {
   if (!p.einheit.empty() || p.menge.empty() || textX == -1) return;
   const auto menge = dezimal::Kanonisch(p.menge);
   if (!menge) return;
@@ -505,7 +498,7 @@ std::pair<rechnung::Position, bool> tabellenleser::zeileLesen(const zeile& zeile
   }
   if (!pauschal) ocrOhneMengeUndEinheit(z, gelesen);
   if (gelesen.second) {
-    ergaenzen(gelesen.first, tabellenregel::EinheitVorText, [&] { einheitVorDemText(z, textX, kopfZellen, gelesen.first); });
+    ergaenzen(gelesen.first, tabellenregel::EinheitVorText, [&] { einheitVorDemText(z, textX, gelesen.first); });
   }
   if (gelesen.second && gelesen.first.einheit.empty() && !gelesen.first.menge.empty() && !mengenEinheit.empty()) {
     gelesen.first.einheit = mengenEinheit;

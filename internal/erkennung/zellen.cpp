@@ -191,12 +191,13 @@ rechnung::Position fuellen(const std::vector<std::string>& vorn, const std::vect
   const TabellenMuster& m = tabellenMuster();
   rechnung::Position p;
   size_t ab = 0;
-  if (!rollen.empty() && rollen.front() == Rolle::Pos && ab < vorn.size() && passt(m.positionsnummer, vorn[ab])) {
-    std::string_view nr = vorn[ab];
+  // The word at `ab` as the position's number, without its point ("3.").
+  auto nummer = [&]() {
+    std::string_view nr = vorn[ab++];
     if (nr.ends_with('.')) nr.remove_suffix(1);
     p.nr = std::string(nr);
-    ++ab;
-  }
+  };
+  if (!rollen.empty() && rollen.front() == Rolle::Pos && ab < vorn.size() && passt(m.positionsnummer, vorn[ab])) nummer();
   // A quantity column left of the description: "4,00 Stk Monitor" is the
   // quantity with its unit, then the description.
   std::string mengeVorn;
@@ -212,10 +213,7 @@ rechnung::Position fuellen(const std::vector<std::string>& vorn, const std::vect
     };
     if (vorn.size() - ab >= 3 && p.nr.empty() && passt(m.positionsnummer, vorn[ab]) && passtZurRolle(Rolle::Menge, vorn[ab + 1]) &&
         !gibtBetrag(vorn[ab]) && gibtBetrag(vorn[ab + 1])) {
-      std::string_view nr = vorn[ab];
-      if (nr.ends_with('.')) nr.remove_suffix(1);
-      p.nr = std::string(nr);
-      ++ab;
+      nummer();
     }
     mengeVorn = vorn[ab];
     ++ab;
@@ -418,14 +416,6 @@ std::pair<rechnung::Position, bool> positionNachSpalten(const zeile& z, const st
       }
       vorn.insert(vorn.end(), w.begin(), w.end());
       continue;
-    }
-    // A price basis of more words than one ("je 100 l") is the whole cell.
-    if (hatRolle(eigene[j], Rolle::Preiseinheit) && w.size() > 1) {
-      const std::string zelle = verbinden(w, " ");
-      if (passt(tabellenMuster().basiszelle, zelle)) {
-        c.preiseinheit = zelle;
-        continue;
-      }
     }
     // In a value cell the fitting words count; other words there ("VAT (S)") do not.
     for (const std::string& rolle : eigene[j]) {

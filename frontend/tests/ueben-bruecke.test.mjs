@@ -27,7 +27,7 @@ async function klickUndNeuLaden(seite, knopf) {
   await seite.waitForFunction(() => !document.body.classList.contains('startet'));
 }
 
-test('Übungsumgebung: Start, Fortschritt, Prüfen, Zurücksetzen und Ende', { timeout: 120000 }, async (t) => {
+test('Übungsumgebung: Start, Fortschritt, Prüfen, Zurücksetzen und Ende', { timeout: 180000 }, async (t) => {
   const { seite } = await seiteMitBruecke(t, browser, { viewport: { width: 1400, height: 900 } });
   const { wert } = brueckenAufrufe(seite);
   const inhalt = seite.locator('#inhalt');
@@ -52,7 +52,9 @@ test('Übungsumgebung: Start, Fortschritt, Prüfen, Zurücksetzen und Ende', { t
   const zehn = inhalt.locator('section[data-uebung="10"]');
   await zehn.locator('h2 .chip', { hasText: 'Offen' }).waitFor();
   await zehn.getByRole('button', { name: 'Im Bereich „Prüfen“ öffnen' }).click();
-  await seite.waitForFunction(() => location.hash === '#/pruefen');
+  // The check runs the validator itself; its first start may take long on a
+  // busy machine.
+  await seite.waitForFunction(() => location.hash === '#/pruefen', null, { timeout: 60_000 });
   const bericht = inhalt.locator('.bericht');
   await bericht.waitFor();
   await bericht.getByText('BR-CO-15').first().waitFor();

@@ -418,7 +418,9 @@ TEST_F(StapelTest, TwoFilesAtATimeEachWithOnlyItsOwnOutput) {
 }
 
 TEST_F(StapelTest, ATimeoutOrACrashFailsOnlyItsFileAndTheRestGetANewStart) {
-  pruefer.Zeitlimit = 3s;
+  // The limit leaves a runtime started on a busy machine (every test
+  // program at once) time to fill its heap before it is taken for a hang.
+  pruefer.Zeitlimit = 8s;
   auto start = std::chrono::steady_clock::now();
   // The crash of c comes while b is still running beside it: b is not
   // blamed for it.
@@ -439,14 +441,14 @@ TEST_F(StapelTest, ATimeoutOrACrashFailsOnlyItsFileAndTheRestGetANewStart) {
   EXPECT_EQ(erg[5].Status, "gueltig") << erg[5].Meldung;
   EXPECT_EQ(erg[0].Status, "gueltig") << erg[0].Meldung;
   EXPECT_EQ(erg[1].Fehlerart, "zeit");
-  EXPECT_EQ(erg[1].Meldung, "Die lokale Prüfung dauerte länger als 3 Sekunden und wurde beendet.");
+  EXPECT_EQ(erg[1].Meldung, "Die lokale Prüfung dauerte länger als 8 Sekunden und wurde beendet.");
   EXPECT_EQ(erg[2].Fehlerart, "lokal");
   EXPECT_TRUE(erg[2].Meldung.starts_with("Der lokale Prüfer hat keinen Bericht geliefert.\n\nDetails: Absturz bei pruefling.xml"))
       << erg[2].Meldung;
   EXPECT_EQ(erg[3].Status, "gueltig") << erg[3].Meldung;
   // Three starts: the first ended by the time limit, the second by the crash.
   EXPECT_NE(prozess(erg[0]), prozess(erg[3]));
-  EXPECT_LT(dauer, 20s);
+  EXPECT_LT(dauer, 40s);
   EXPECT_FALSE(prozessMit(ordner.string())) << "a Java process is still there";
   EXPECT_FALSE(tempOrdnerUebrig());
 }

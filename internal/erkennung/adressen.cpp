@@ -5,9 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
-#include <deque>
 #include <set>
-#include <tuple>
 #include <utility>
 
 #include "internal/basis/format.h"

@@ -9,9 +9,7 @@
 #include <limits>
 #include <deque>
 #include <optional>
-#include <set>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 

@@ -2,14 +2,11 @@
 // address of a window envelope with the letterhead above it, the address
 // field of a letter, stacked labelled blocks, and last the payee label.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <deque>
 #include <functional>
-#include <set>
-#include <tuple>
 #include <utility>
 
 #include "internal/basis/format.h"

@@ -3,7 +3,6 @@
 // table left out because its amount became no amount, and a quantity or
 // unit price one OCR confusion away from the one that gives the amount.
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 
 #include "internal/basis/format.h"

@@ -14,7 +14,6 @@
 #include <cctype>
 #include <map>
 #include <optional>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "internal/basis/format.h"

@@ -4,10 +4,7 @@
 // titles but no role reads.
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
-#include <map>
-#include <tuple>
 #include <utility>
 
 #include "internal/basis/format.h"

@@ -6,9 +6,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <string>
-#include <unordered_map>
 
 #include "internal/basis/utf8.h"
 #include "internal/basis/format.h"

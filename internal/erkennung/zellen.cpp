@@ -4,10 +4,7 @@
 // total, with the rows whose amount is the product of more numbers than two.
 #include <algorithm>
 #include <cctype>
-#include <cmath>
-#include <functional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 #include "internal/erkennung/tabelle.h"

@@ -166,15 +166,12 @@ void impressumVorschlagen(leser& l);
 // A self-billed credit note is issued by the buyer: the parties read by their
 // places change roles; while the kind is in doubt they stay in doubt.
 void selbstabrechnung(leser& l);
-// A name read as a legal form alone ("KG") is the last line of a name that
-// wrapped before it ("Muster GmbH & Co." over "KG"): the lines right
-// above at the same left edge, without digits, complete it; without them the
-// legal form names nobody and is dropped. Joined lines are "unsicher".
+// A name read as a legal form alone ("KG") is the rest of a name that OCR
+// parted on its line: the piece right before it completes it ("unsicher").
 void namensanfangZurRechtsform(leser& l, std::string_view rolle);
-// A name ending in "& Co." whose legal form's last word OCR parted from it:
-// the next piece of its line ("… GmbH & Co." | "KG wohnen · Küchen") or the
-// line right under it at the same left edge begins with "KG" (or "OHG",
-// "KGaA"). That word completes the name ("unsicher").
+// A name ending in "& Co." whose legal form's last word OCR parted from it
+// into the next piece of its line ("… GmbH & Co." | "KG wohnen · Küchen"):
+// that word completes the name ("unsicher").
 void rechtsformFortsetzen(leser& l, std::string_view rolle);
 
 }  // namespace zelto::erkennung::anschrift

@@ -797,8 +797,6 @@ std::optional<std::pair<std::vector<std::string>, const zeile*>> leser::schluess
       // Another labelled value of the party (identifier, contact person).
     } else if (wertX >= 0 && std::abs(u.teile.front().X - wertX) <= Fluchtweite) {
       block.push_back(einfach(u.text));  // a further line of the value column
-    } else if (kontaktzeile(erster)) {
-      block.push_back(einfach(u.text));
     } else {
       break;
     }

@@ -506,12 +506,7 @@ positionsblock blockFinden(const std::vector<rzeile>& rz, size_t i, std::optiona
           von = *a;
           break;
         }
-        // Text without a position number: take it and look no further up
-        // unless the line above it opens the row with its number.
-        if (j > 0 && (!vorige || j - 1 > *vorige) && rz[j - 1].posnr && rz[j - 1].rand < 0 &&
-            rz[j - 1].z->seite == l.z->seite) {
-          von = j - 1;
-        }
+        // Text without a position number: take it and look no further up.
         break;
       }
     }

@@ -133,10 +133,6 @@ bool nurBlocklabel(std::string_view name) {
   return false;
 }
 
-}  // namespace
-
-namespace {
-
 // Two readings of one party: the same name, or one inside the other (a
 // brand and its legal name, a name with a word of the line beside it).
 bool gleichePartei(std::string_view a, std::string_view b) {

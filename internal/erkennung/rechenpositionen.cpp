@@ -59,10 +59,6 @@ bool nurWerte(const rzeile& l) {
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 // A scanned line whose quantity × unit price misses its amount: the product
 // where exactly one product of two of its numbers is one OCR reading of the
 // amount (ocrLesarten); none where the line holds as read.

@@ -248,8 +248,7 @@ std::vector<Teil> waehrungAnschliessen(const std::vector<Teil>& teile) {
       Teil& vorher = aus.back();
       const std::string_view vt = trimmen(vorher.Text);
       if (!vt.empty() && vt.back() >= '0' && vt.back() <= '9') {
-        std::string neu = std::string(vt) + " " + std::string(tt);
-        vorher.Text = std::move(neu);
+        vorher.Text = std::string(vt) + " " + std::string(tt);
         vorher.B = t.X + t.B - vorher.X;
         continue;
       }
@@ -514,9 +513,7 @@ std::optional<std::string> nummerAkzeptieren(std::string_view kandidat) {
   // systems number) is part of it; one with a blank behind it is a label.
   const std::string_view zelleOhne = trimmen(ohneFuehrende(kandidat, ":."));
   if (zelleOhne.size() > 1 && zelleOhne.front() == '#' && zelleOhne.substr(1).starts_with(erstes)) {
-    std::string mitRaute(1, '#');
-    mitRaute += erstes;
-    return mitRaute;
+    return "#" + std::string(erstes);
   }
   return std::string(erstes);
 }

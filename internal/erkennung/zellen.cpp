@@ -33,10 +33,6 @@ bool istWertrolle(std::string_view rolle) {
          rolle == Rolle::Rabatt || rolle == Rolle::Preiseinheit;
 }
 
-}  // namespace
-
-namespace {
-
 // The cells of the value columns of one row.
 struct wertzellen {
   std::string menge, einheit, einzel, gesamt, steuer, rabatt, preiseinheit;

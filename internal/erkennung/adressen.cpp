@@ -388,6 +388,10 @@ size_t kopfEnde(int kopfgrenze, size_t anzahl) {
   return static_cast<size_t>(std::clamp(kopfgrenze, 0, static_cast<int>(anzahl)));
 }
 
+bool obenAufErsterSeite(const std::vector<zeile>& zeilen, const zeile& z, double anteil) {
+  return z.seite == zeilen.front().seite && !(z.hoehe > 0 && z.y > anteil * z.hoehe);
+}
+
 // The role a line names as a party label alone ("Verkäufer:", "Käufer /
 // Leistungsempfänger") or with the name behind the colon; the name in `rest`.
 std::optional<std::string_view> blockLabel(std::string_view text, std::string& rest, bool* gesperrt) {

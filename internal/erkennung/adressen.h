@@ -96,6 +96,9 @@ size_t trennerZahl(std::string_view text);
 // Such a line is never the window's.
 bool absenderGestalt(std::string_view text);
 size_t kopfEnde(int kopfgrenze, size_t anzahl);
+// The line stands on the document's first page, above `anteil` of the page's
+// height (anywhere on a page of unknown height).
+bool obenAufErsterSeite(const std::vector<zeile>& zeilen, const zeile& z, double anteil);
 // The role a line names as a party label alone ("Verkäufer:", "Käufer /
 // Leistungsempfänger") or with the name behind the colon; the name in `rest`.
 std::optional<std::string_view> blockLabel(std::string_view text, std::string& rest, bool* gesperrt = nullptr);

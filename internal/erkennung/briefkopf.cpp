@@ -28,7 +28,6 @@ namespace anschrift {
 // that line is the name, the trade its addition.
 void berufStattName(leser& l) {
   if (!berufszeile(l.daten.verkaeufer.name) || l.zeilen.empty()) return;
-  const int ersteSeite = l.zeilen.front().seite;
   const Muster& m = muster();
   auto namenszeile = [&](const zeile& z) {
     if (z.teile.size() != 1) return false;
@@ -40,7 +39,7 @@ void berufStattName(leser& l) {
   };
   for (size_t i = 0; i < l.zeilen.size(); ++i) {
     const zeile& z = l.zeilen[i];
-    if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.2 * z.hoehe)) break;
+    if (!obenAufErsterSeite(l.zeilen, z, 0.2)) break;
     if (z.teile.size() != 1) continue;
     const std::string_view text = trimmen(z.teile.front().Text);
     const std::string_view erstes = trimmen(text.substr(0, text.find(" · ")));
@@ -126,9 +125,8 @@ void namensanfangZurRechtsform(leser& l, std::string_view rolle) {
   rechnung::Beteiligter& p = rolle == "verkaeufer" ? l.daten.verkaeufer : l.daten.kaeufer;
   if (p.name.empty() || !nurRechtsform(p.name)) return;
   const std::string gesucht = klein(einfach(p.name));
-  const int ersteSeite = l.zeilen.empty() ? 0 : l.zeilen.front().seite;
   for (const zeile& z : l.zeilen) {
-    if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.45 * z.hoehe)) break;
+    if (!obenAufErsterSeite(l.zeilen, z, 0.45)) break;
     for (size_t n = 1; n < z.teile.size(); ++n) {
       const Teil& teil = z.teile[n];
       const std::string text = klein(einfach(teil.Text));
@@ -159,9 +157,8 @@ void rechtsformFortsetzen(leser& l, std::string_view rolle) {
   rechnung::Beteiligter& p = rolle == "verkaeufer" ? l.daten.verkaeufer : l.daten.kaeufer;
   const std::string k = klein(einfach(p.name));
   if (!(k.ends_with(" & co.") || k.ends_with(" & co"))) return;
-  const int ersteSeite = l.zeilen.empty() ? 0 : l.zeilen.front().seite;
   for (const zeile& z : l.zeilen) {
-    if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.45 * z.hoehe)) break;
+    if (!obenAufErsterSeite(l.zeilen, z, 0.45)) break;
     for (size_t t = 0; t + 1 < z.teile.size(); ++t) {
       if (klein(einfach(z.teile[t].Text)) != k) continue;
       const auto w = woerter(z.teile[t + 1].Text);
@@ -607,7 +604,6 @@ void leser::briefkopfBlock(int kopfgrenze) {
   const Muster& m = muster();
   const size_t ende = kopfEnde(kopfgrenze, zeilen.size());
   if (ende == 0) return;
-  const int ersteSeite = zeilen.front().seite;
   // A line's middle and its parts as one text.
   auto mitte = [](const zeile& z) { return (z.teile.front().X + z.teile.back().X + z.teile.back().B) / 2; };
   auto ganz = [](const zeile& z) {
@@ -620,7 +616,7 @@ void leser::briefkopfBlock(int kopfgrenze) {
   };
   for (size_t i = 0; i < ende; ++i) {
     const zeile& z = zeilen[i];
-    if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.45 * z.hoehe)) return;
+    if (!obenAufErsterSeite(zeilen, z, 0.45)) return;
     // A till's receipt sets its head centred on the page: name, street,
     // postcode and town, each line around the same middle.
     if (mittig(z, zeilen) && passt(m.plzOrt, ganz(z))) {
@@ -709,7 +705,7 @@ void leser::briefkopfName(int kopfgrenze) {
   std::string name;
   for (size_t i = 0; i < ende; ++i) {
     const zeile& z = zeilen[i];
-    if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.2 * z.hoehe) || (z.ocr && z.guete < 20)) continue;
+    if (!obenAufErsterSeite(zeilen, z, 0.2) || (z.ocr && z.guete < 20)) continue;
     // OCR measures heights from the boxes of the read letters: a letterhead
     // stands out less from the body text than in a text layer, and the
     // lines of one size differ by more, so a later line must be larger by

@@ -347,8 +347,7 @@ void leser::parteienAusFenster(int kopfgrenze) {
   const Muster& m = muster();
   const size_t ende = kopfEnde(kopfgrenze, zeilen.size());
   if (ende == 0) return;
-  const int ersteSeite = zeilen.front().seite;
-  auto oben = [&](const zeile& z) { return z.seite == ersteSeite && !(z.hoehe > 0 && z.y > 0.45 * z.hoehe); };
+  auto oben = [&](const zeile& z) { return obenAufErsterSeite(zeilen, z, 0.45); };
 
   // The seller from the return-address line at index i, the buyer from the
   // block below it. The block's lines stand within `flucht` of the return
@@ -571,7 +570,6 @@ void leser::anschriftfeld(int kopfgrenze) {
   const Muster& m = muster();
   const size_t ende = kopfEnde(kopfgrenze, zeilen.size());
   if (ende == 0) return;
-  const int ersteSeite = zeilen.front().seite;
   struct gefunden {
     rechnung::Beteiligter b;
     const zeile* z;
@@ -581,7 +579,7 @@ void leser::anschriftfeld(int kopfgrenze) {
   std::optional<size_t> lieferung;  // the postcode line of a labelled delivery address
   for (size_t i = 0; i < ende; ++i) {
     const zeile& z = zeilen[i];
-    if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.45 * z.hoehe)) break;
+    if (!obenAufErsterSeite(zeilen, z, 0.45)) break;
     const Teil& plzTeil = z.teile.front();
     if (z.breite > 0 && plzTeil.X > 0.45 * z.breite) continue;
     // A window's address is set flush left; an address centred on the page

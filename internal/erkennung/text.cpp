@@ -18,8 +18,6 @@ namespace zelto::erkennung {
 
 namespace {
 
-bool leerraum(int32_t c) { return IstLeerraum(c); }
-
 // The code point at s[i] (-1 for an invalid byte) and its length in bytes.
 std::pair<int32_t, size_t> zeichen(std::string_view s, size_t i) {
   utf8proc_int32_t c = -1;
@@ -116,14 +114,14 @@ std::string_view trimmen(std::string_view s) {
   size_t anfang = 0;
   while (anfang < s.size()) {
     auto [c, n] = zeichen(s, anfang);
-    if (!leerraum(c)) break;
+    if (!IstLeerraum(c)) break;
     anfang += n;
   }
   size_t ende = anfang;
   for (size_t i = anfang; i < s.size();) {
     auto [c, n] = zeichen(s, i);
     i += n;
-    if (!leerraum(c)) ende = i;
+    if (!IstLeerraum(c)) ende = i;
   }
   return s.substr(anfang, ende - anfang);
 }
@@ -148,7 +146,7 @@ std::vector<std::string_view> woerter(std::string_view s) {
   size_t wortAnfang = std::string_view::npos;
   for (size_t i = 0; i < s.size();) {
     auto [c, n] = zeichen(s, i);
-    if (leerraum(c)) {
+    if (IstLeerraum(c)) {
       if (wortAnfang != std::string_view::npos) liste.push_back(s.substr(wortAnfang, i - wortAnfang));
       wortAnfang = std::string_view::npos;
     } else if (wortAnfang == std::string_view::npos) {
@@ -185,7 +183,7 @@ std::string_view ohneFuehrende(std::string_view s, std::string_view zeichenSatz)
       continue;
     }
     auto [c, n] = zeichen(s, 0);
-    if (!leerraum(c)) return s;
+    if (!IstLeerraum(c)) return s;
     s.remove_prefix(n);
   }
 }
@@ -351,7 +349,7 @@ std::string gruppenzeichenSchlicht(std::string_view s) {
   aus.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
     auto [c, n] = zeichen(s, i);
-    if (c >= 0x80 && leerraum(c)) {
+    if (c >= 0x80 && IstLeerraum(c)) {
       aus.push_back(' ');
     } else if (c == 0x2019) {
       aus.push_back('\'');

@@ -17,7 +17,6 @@
 #include <unordered_set>
 
 #include "internal/basis/format.h"
-#include "internal/erkennung/betragsregeln.h"
 #include "internal/erkennung/rechenmodell.h"
 #include "internal/erkennung/tabelle.h"
 #include "internal/erkennung/tabellenmuster.h"

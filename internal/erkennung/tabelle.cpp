@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "internal/basis/format.h"
-#include "internal/erkennung/rechenmodell.h"
 #include "internal/erkennung/tabellenleser.h"
 
 namespace zelto::erkennung {

@@ -5,9 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
-#include <deque>
 #include <set>
-#include <tuple>
 #include <utility>
 
 #include "internal/basis/format.h"
@@ -388,6 +386,10 @@ bool absenderGestalt(std::string_view text) {
 
 size_t kopfEnde(int kopfgrenze, size_t anzahl) {
   return static_cast<size_t>(std::clamp(kopfgrenze, 0, static_cast<int>(anzahl)));
+}
+
+bool obenAufErsterSeite(const std::vector<zeile>& zeilen, const zeile& z, double anteil) {
+  return z.seite == zeilen.front().seite && !(z.hoehe > 0 && z.y > anteil * z.hoehe);
 }
 
 // The role a line names as a party label alone ("Verkäufer:", "Käufer /

@@ -96,6 +96,9 @@ size_t trennerZahl(std::string_view text);
 // Such a line is never the window's.
 bool absenderGestalt(std::string_view text);
 size_t kopfEnde(int kopfgrenze, size_t anzahl);
+// The line stands on the document's first page, above `anteil` of the page's
+// height (anywhere on a page of unknown height).
+bool obenAufErsterSeite(const std::vector<zeile>& zeilen, const zeile& z, double anteil);
 // The role a line names as a party label alone ("Verkäufer:", "Käufer /
 // Leistungsempfänger") or with the name behind the colon; the name in `rest`.
 std::optional<std::string_view> blockLabel(std::string_view text, std::string& rest, bool* gesperrt = nullptr);
@@ -166,15 +169,12 @@ void impressumVorschlagen(leser& l);
 // A self-billed credit note is issued by the buyer: the parties read by their
 // places change roles; while the kind is in doubt they stay in doubt.
 void selbstabrechnung(leser& l);
-// A name read as a legal form alone ("KG") is the last line of a name that
-// wrapped before it ("Muster GmbH & Co." over "KG"): the lines right
-// above at the same left edge, without digits, complete it; without them the
-// legal form names nobody and is dropped. Joined lines are "unsicher".
+// A name read as a legal form alone ("KG") is the rest of a name that OCR
+// parted on its line: the piece right before it completes it ("unsicher").
 void namensanfangZurRechtsform(leser& l, std::string_view rolle);
-// A name ending in "& Co." whose legal form's last word OCR parted from it:
-// the next piece of its line ("… GmbH & Co." | "KG wohnen · Küchen") or the
-// line right under it at the same left edge begins with "KG" (or "OHG",
-// "KGaA"). That word completes the name ("unsicher").
+// A name ending in "& Co." whose legal form's last word OCR parted from it
+// into the next piece of its line ("… GmbH & Co." | "KG wohnen · Küchen"):
+// that word completes the name ("unsicher").
 void rechtsformFortsetzen(leser& l, std::string_view rolle);
 
 }  // namespace zelto::erkennung::anschrift

@@ -20,8 +20,7 @@ std::string ibanAusTreffer(std::string_view treffer) {
 }
 
 // A BIC printed without its label beside an IBAN: behind it in the same part,
-// alone in the next part of the line, or alone in the line above or below in
-// the IBAN's column. Only a code of the IBAN's country is taken, so that a
+// or alone in the line above or below in the IBAN's column. Only a code of the IBAN's country is taken, so that a
 // word in capitals is never read as one.
 void leser::bicOhneLabel(size_t i, std::vector<std::pair<std::string, const zeile*>>& bics) const {
   const Muster& m = muster();
@@ -42,12 +41,6 @@ void leser::bicOhneLabel(size_t i, std::vector<std::pair<std::string, const zeil
         if (b.gruppe(2) != land) continue;
         bics.emplace_back(std::string(b.text()), &z);
         return;
-      }
-      if (p + 1 < z.teile.size()) {
-        if (auto b = allein(z.teile[p + 1].Text, land)) {
-          bics.emplace_back(*b, &z);
-          return;
-        }
       }
       for (size_t k : {i + 1, i - 1}) {
         if (k >= zeilen.size() || zeilen[k].seite != z.seite ||

@@ -4,9 +4,6 @@
 // look-alike signs the engine put into the text.
 #include <algorithm>
 #include <cctype>
-#include <charconv>
-#include <map>
-#include <tuple>
 #include <utility>
 
 #include "internal/basis/format.h"

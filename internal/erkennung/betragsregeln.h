@@ -33,7 +33,6 @@ inline constexpr std::string_view Faelligkeit = "zahlung.faellig";
 inline constexpr std::string_view Zahlungsfrist = "zahlung.frist";
 inline constexpr std::string_view Skonto = "zahlung.skonto";
 // The arithmetic reading.
-inline constexpr std::string_view RechnerischeSummen = "rechnerisch.summen";
 inline constexpr std::string_view EinSatz = "rechnerisch.ein-satz";                    // net + VAT = gross at one rate
 inline constexpr std::string_view OhneSteuerNachDerSteuer = "rechnerisch.ohne-steuer";  // charges without VAT after it
 inline constexpr std::string_view Steuertabelle = "rechnerisch.steuertabelle";          // VAT rows adding up to the totals

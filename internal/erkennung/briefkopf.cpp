@@ -9,9 +9,7 @@
 #include <limits>
 #include <deque>
 #include <optional>
-#include <set>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -30,7 +28,6 @@ namespace anschrift {
 // that line is the name, the trade its addition.
 void berufStattName(leser& l) {
   if (!berufszeile(l.daten.verkaeufer.name) || l.zeilen.empty()) return;
-  const int ersteSeite = l.zeilen.front().seite;
   const Muster& m = muster();
   auto namenszeile = [&](const zeile& z) {
     if (z.teile.size() != 1) return false;
@@ -42,7 +39,7 @@ void berufStattName(leser& l) {
   };
   for (size_t i = 0; i < l.zeilen.size(); ++i) {
     const zeile& z = l.zeilen[i];
-    if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.2 * z.hoehe)) break;
+    if (!obenAufErsterSeite(l.zeilen, z, 0.2)) break;
     if (z.teile.size() != 1) continue;
     const std::string_view text = trimmen(z.teile.front().Text);
     const std::string_view erstes = trimmen(text.substr(0, text.find(" · ")));
@@ -119,104 +116,54 @@ void rollenTauschen(leser& l) {
   }
 }
 
-// A name read as a legal form alone ("KG") is the last line of a name that
-// wrapped before it ("Muster GmbH & Co." over "KG"): the lines right
-// above at the same left edge, without digits, complete it; without them the
-// legal form names nobody and is dropped. Joined lines are "unsicher".
+// A name read as a legal form alone ("KG") is the rest of a name that OCR
+// parted on its line: the piece that begins with the legal form, before the
+// street of a return address ("Beispiel GmbH & Co." | "KG- Hauptstraße 112 :
+// 24103 Kiel"), and the piece right before it, without digits, are the name
+// ("unsicher").
 void namensanfangZurRechtsform(leser& l, std::string_view rolle) {
   rechnung::Beteiligter& p = rolle == "verkaeufer" ? l.daten.verkaeufer : l.daten.kaeufer;
   if (p.name.empty() || !nurRechtsform(p.name)) return;
-  const std::string pfad = std::string(rolle) + ".name";
   const std::string gesucht = klein(einfach(p.name));
-  auto zusammengesetzt = [&](std::string name, const char* erlaeuterung, const zeile& z) {
-    p.name = std::move(name);
-    l.setzen(pfad, {.regel = RegelNamensanfang, .reparatur = Reparatur::Zusammengesetzt, .erlaeuterung = erlaeuterung},
-             &z);
-  };
-  const int ersteSeite = l.zeilen.empty() ? 0 : l.zeilen.front().seite;
-  for (size_t i = 0; i < l.zeilen.size(); ++i) {
-    const zeile& z = l.zeilen[i];
-    if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.45 * z.hoehe)) break;
-    for (size_t n = 0; n < z.teile.size(); ++n) {
+  for (const zeile& z : l.zeilen) {
+    if (!obenAufErsterSeite(l.zeilen, z, 0.45)) break;
+    for (size_t n = 1; n < z.teile.size(); ++n) {
       const Teil& teil = z.teile[n];
       const std::string text = klein(einfach(teil.Text));
-      // The piece that begins with the legal form, alone or before the
-      // street of a return address that OCR parted from its name
-      // ("Beispiel GmbH & Co." | "KG- Hauptstraße 112 : 24103 Kiel"): the
-      // piece right before it on the line begins the name.
-      if (text != gesucht && n > 0 && text.starts_with(gesucht) && text.size() > gesucht.size() &&
-          std::string_view(" -:·»").find(text[gesucht.size()]) != std::string_view::npos) {
-        const Teil& vorher = z.teile[n - 1];
-        const std::string anfang = einfach(vorher.Text);
-        if (teil.X - vorher.X - vorher.B <= 3 * std::max(z.h, 8.0) && !anfang.empty() && !hatZiffer(anfang) &&
-            zeichenZahl(anfang) <= 60 && anfang.find(':') == std::string::npos && !nurRechtsform(anfang)) {
-          zusammengesetzt(anfang + " " + einfach(p.name), "Der Name steht in zwei Teilen der Zeile – bitte prüfen.", z);
-          return;
-        }
+      if (!text.starts_with(gesucht) || text.size() <= gesucht.size() ||
+          std::string_view(" -:·»").find(text[gesucht.size()]) == std::string_view::npos) {
+        continue;
       }
-      if (text != gesucht) continue;
-      std::deque<std::string> name{einfach(teil.Text)};
-      const zeile* unten = &z;
-      for (size_t k = i; k-- > 0 && name.size() < 4;) {
-        const zeile& o = l.zeilen[k];
-        if (o.seite != z.seite || unten->y - o.y > 1.8 * std::max(o.h, unten->h)) break;
-        const Teil* darueber = nullptr;
-        for (const Teil& t : o.teile) {
-          if (std::abs(t.X - teil.X) <= 4) darueber = &t;
-        }
-        if (!darueber) continue;
-        const std::string text = einfach(darueber->Text);
-        if (text.empty() || hatZiffer(text) || zeichenZahl(text) > 60 || text.find(':') != std::string::npos ||
-            text.find(" · ") != std::string::npos || passt(muster().email, text)) {
-          break;
-        }
-        name.push_front(text);
-        unten = &o;
-        // The name begins with a word that is no legal form's.
-        if (!nurRechtsform(text)) break;
+      const Teil& vorher = z.teile[n - 1];
+      const std::string anfang = einfach(vorher.Text);
+      if (teil.X - vorher.X - vorher.B <= 3 * std::max(z.h, 8.0) && !anfang.empty() && !hatZiffer(anfang) &&
+          zeichenZahl(anfang) <= 60 && anfang.find(':') == std::string::npos && !nurRechtsform(anfang)) {
+        p.name = anfang + " " + einfach(p.name);
+        l.setzen(std::string(rolle) + ".name",
+                 {.regel = RegelNamensanfang,
+                  .reparatur = Reparatur::Zusammengesetzt,
+                  .erlaeuterung = "Der Name steht in zwei Teilen der Zeile – bitte prüfen."},
+                 &z);
+        return;
       }
-      if (name.size() < 2 || nurRechtsform(name.front())) continue;
-      zusammengesetzt(verbinden(std::vector<std::string>(name.begin(), name.end()), " "),
-                      "Der Name steht über mehrere Zeilen – bitte prüfen.", z);
-      return;
     }
   }
-  p.name.clear();
-  l.felder.erase(pfad);
 }
 
 // A name ending in "& Co." whose legal form's last word OCR parted from it:
-// the next piece of its line ("… GmbH & Co." | "KG wohnen · Küchen") or the
-// line right under it at the same left edge begins with "KG" (or "OHG",
-// "KGaA"). That word completes the name ("unsicher").
+// the next piece of its line ("… GmbH & Co." | "KG wohnen · Küchen") begins
+// with "KG" (or "OHG", "KGaA"). That word completes the name ("unsicher").
 void rechtsformFortsetzen(leser& l, std::string_view rolle) {
   rechnung::Beteiligter& p = rolle == "verkaeufer" ? l.daten.verkaeufer : l.daten.kaeufer;
   const std::string k = klein(einfach(p.name));
   if (!(k.ends_with(" & co.") || k.ends_with(" & co"))) return;
-  auto schluss = [](std::string_view text) -> std::string {
-    const auto w = woerter(text);
-    if (w.empty()) return "";
-    const std::string erstes = klein(w.front());
-    return begriff(Begriff::Personengesellschaft).passt(erstes) ? std::string(w.front()) : "";
-  };
-  const int ersteSeite = l.zeilen.empty() ? 0 : l.zeilen.front().seite;
-  for (size_t i = 0; i < l.zeilen.size(); ++i) {
-    const zeile& z = l.zeilen[i];
-    if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.45 * z.hoehe)) break;
-    for (size_t t = 0; t < z.teile.size(); ++t) {
+  for (const zeile& z : l.zeilen) {
+    if (!obenAufErsterSeite(l.zeilen, z, 0.45)) break;
+    for (size_t t = 0; t + 1 < z.teile.size(); ++t) {
       if (klein(einfach(z.teile[t].Text)) != k) continue;
-      std::string wort;
-      if (t + 1 < z.teile.size()) {
-        wort = schluss(z.teile[t + 1].Text);
-      } else if (i + 1 < l.zeilen.size()) {
-        const zeile& u = l.zeilen[i + 1];
-        if (u.seite == z.seite && u.y - z.y <= 1.8 * std::max(u.h, z.h) && !u.teile.empty() &&
-            std::abs(u.teile.front().X - z.teile[t].X) <= 4) {
-          wort = schluss(u.teile.front().Text);
-        }
-      }
-      if (wort.empty()) continue;
-      p.name = einfach(p.name) + " " + wort;
+      const auto w = woerter(z.teile[t + 1].Text);
+      if (w.empty() || !begriff(Begriff::Personengesellschaft).passt(klein(w.front()))) continue;
+      p.name = einfach(p.name) + " " + std::string(w.front());
       l.setzen(std::string(rolle) + ".name",
                {.regel = RegelRechtsformFortsetzen,
                 .reparatur = Reparatur::Zusammengesetzt,
@@ -657,7 +604,6 @@ void leser::briefkopfBlock(int kopfgrenze) {
   const Muster& m = muster();
   const size_t ende = kopfEnde(kopfgrenze, zeilen.size());
   if (ende == 0) return;
-  const int ersteSeite = zeilen.front().seite;
   // A line's middle and its parts as one text.
   auto mitte = [](const zeile& z) { return (z.teile.front().X + z.teile.back().X + z.teile.back().B) / 2; };
   auto ganz = [](const zeile& z) {
@@ -670,7 +616,7 @@ void leser::briefkopfBlock(int kopfgrenze) {
   };
   for (size_t i = 0; i < ende; ++i) {
     const zeile& z = zeilen[i];
-    if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.45 * z.hoehe)) return;
+    if (!obenAufErsterSeite(zeilen, z, 0.45)) return;
     // A till's receipt sets its head centred on the page: name, street,
     // postcode and town, each line around the same middle.
     if (mittig(z, zeilen) && passt(m.plzOrt, ganz(z))) {
@@ -759,7 +705,7 @@ void leser::briefkopfName(int kopfgrenze) {
   std::string name;
   for (size_t i = 0; i < ende; ++i) {
     const zeile& z = zeilen[i];
-    if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.2 * z.hoehe) || (z.ocr && z.guete < 20)) continue;
+    if (!obenAufErsterSeite(zeilen, z, 0.2) || (z.ocr && z.guete < 20)) continue;
     // OCR measures heights from the boxes of the read letters: a letterhead
     // stands out less from the body text than in a text layer, and the
     // lines of one size differ by more, so a later line must be larger by

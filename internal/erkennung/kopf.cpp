@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "internal/basis/format.h"
-#include "internal/erkennung/intern.h"
 #include "internal/erkennung/kopf.h"
 #include "internal/erkennung/leser.h"
 #include "internal/erkennung/tabelle.h"

@@ -2,14 +2,11 @@
 // address of a window envelope with the letterhead above it, the address
 // field of a letter, stacked labelled blocks, and last the payee label.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <deque>
 #include <functional>
-#include <set>
-#include <tuple>
 #include <utility>
 
 #include "internal/basis/format.h"
@@ -135,10 +132,6 @@ bool nurBlocklabel(std::string_view name) {
   }
   return false;
 }
-
-}  // namespace
-
-namespace {
 
 // Two readings of one party: the same name, or one inside the other (a
 // brand and its legal name, a name with a word of the line beside it).
@@ -354,8 +347,7 @@ void leser::parteienAusFenster(int kopfgrenze) {
   const Muster& m = muster();
   const size_t ende = kopfEnde(kopfgrenze, zeilen.size());
   if (ende == 0) return;
-  const int ersteSeite = zeilen.front().seite;
-  auto oben = [&](const zeile& z) { return z.seite == ersteSeite && !(z.hoehe > 0 && z.y > 0.45 * z.hoehe); };
+  auto oben = [&](const zeile& z) { return obenAufErsterSeite(zeilen, z, 0.45); };
 
   // The seller from the return-address line at index i, the buyer from the
   // block below it. The block's lines stand within `flucht` of the return
@@ -578,7 +570,6 @@ void leser::anschriftfeld(int kopfgrenze) {
   const Muster& m = muster();
   const size_t ende = kopfEnde(kopfgrenze, zeilen.size());
   if (ende == 0) return;
-  const int ersteSeite = zeilen.front().seite;
   struct gefunden {
     rechnung::Beteiligter b;
     const zeile* z;
@@ -588,7 +579,7 @@ void leser::anschriftfeld(int kopfgrenze) {
   std::optional<size_t> lieferung;  // the postcode line of a labelled delivery address
   for (size_t i = 0; i < ende; ++i) {
     const zeile& z = zeilen[i];
-    if (z.seite != ersteSeite || (z.hoehe > 0 && z.y > 0.45 * z.hoehe)) break;
+    if (!obenAufErsterSeite(zeilen, z, 0.45)) break;
     const Teil& plzTeil = z.teile.front();
     if (z.breite > 0 && plzTeil.X > 0.45 * z.breite) continue;
     // A window's address is set flush left; an address centred on the page
@@ -800,8 +791,6 @@ std::optional<std::pair<std::vector<std::string>, const zeile*>> leser::schluess
       // Another labelled value of the party (identifier, contact person).
     } else if (wertX >= 0 && std::abs(u.teile.front().X - wertX) <= Fluchtweite) {
       block.push_back(einfach(u.text));  // a further line of the value column
-    } else if (kontaktzeile(erster)) {
-      block.push_back(einfach(u.text));
     } else {
       break;
     }

@@ -2,7 +2,6 @@
 // blocks side by side under the title, and a self-billed credit note, which
 // the buyer issues.
 #include <algorithm>
-#include <cmath>
 
 #include "internal/erkennung/adressen.h"
 #include "internal/erkennung/kopf.h"

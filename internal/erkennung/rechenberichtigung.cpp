@@ -3,7 +3,6 @@
 // table left out because its amount became no amount, and a quantity or
 // unit price one OCR confusion away from the one that gives the amount.
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 
 #include "internal/basis/format.h"
@@ -40,20 +39,12 @@ std::vector<std::vector<fund>> lesungenZwischen(const std::vector<rzeile>& rz, c
       const rzeile& z = rz[i];
       if (zuletzt && (z.netto || z.steuer || z.brutto || z.zwischen || z.z->seite != rz[zeileVon[k - 1]].z->seite)) break;
       if (!z.z->ocr || !buchstaben(z.klein) || z.netto || z.steuer || z.brutto || z.zwischen) continue;
-      // Quantities as read; prices of two to four decimals, or whole numbers
-      // with a leading zero whose comma was lost.
+      // Quantities as read; prices of two to four decimals.
       std::vector<std::pair<int64_t, size_t>> mengen, preise;
       for (const zahl& n : z.zahlen) {
         if (n.prozent || n.cent || n.w <= 0) continue;
-        const std::string& w = z.woerter[n.wort];
         if (n.nk <= 3) mengen.emplace_back(n.w, n.wort);
         if (n.nk >= 2 && !n.berichtigt) preise.emplace_back(n.w, n.wort);
-        if (n.nk == 0 && w.size() >= 3 && w.size() <= 5 && w.front() == '0' &&
-            std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-          int64_t teiler = 1;
-          for (size_t x = 1; x < w.size(); ++x) teiler *= 10;
-          preise.emplace_back(n.w / teiler, n.wort);
-        }
       }
       std::vector<fund> funde;
       for (const auto& [m, mw] : mengen) {

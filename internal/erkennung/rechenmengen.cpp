@@ -2,7 +2,6 @@
 // columns ("84 Abrechnungen à 14,00 €", "Auflage 5.000 Stück, je 1.000 Stück
 // 34,80 €"), and the units an item's text names.
 #include <algorithm>
-#include <cstdlib>
 
 #include "internal/basis/format.h"
 #include "internal/erkennung/betragsregeln.h"

@@ -59,10 +59,6 @@ bool nurWerte(const rzeile& l) {
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 // A scanned line whose quantity × unit price misses its amount: the product
 // where exactly one product of two of its numbers is one OCR reading of the
 // amount (ocrLesarten); none where the line holds as read.
@@ -506,12 +502,7 @@ positionsblock blockFinden(const std::vector<rzeile>& rz, size_t i, std::optiona
           von = *a;
           break;
         }
-        // Text without a position number: take it and look no further up
-        // unless the line above it opens the row with its number.
-        if (j > 0 && (!vorige || j - 1 > *vorige) && rz[j - 1].posnr && rz[j - 1].rand < 0 &&
-            rz[j - 1].z->seite == l.z->seite) {
-          von = j - 1;
-        }
+        // Text without a position number: take it and look no further up.
         break;
       }
     }

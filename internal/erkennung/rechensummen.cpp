@@ -16,9 +16,7 @@
 // the linear pass over its lines (rechenzeilen.cpp) and over the item lines.
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <set>
-#include <unordered_map>
 
 #include "internal/erkennung/betragsregeln.h"
 #include "internal/erkennung/rechenmodell.h"

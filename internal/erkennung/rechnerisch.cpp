@@ -14,11 +14,9 @@
 #include <cctype>
 #include <map>
 #include <optional>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "internal/basis/format.h"
-#include "internal/erkennung/betragsregeln.h"
 #include "internal/erkennung/rechenmodell.h"
 #include "internal/erkennung/tabelle.h"
 #include "internal/erkennung/tabellenmuster.h"
@@ -351,23 +349,16 @@ void bruttoBasen(rechenlesung& e, const summenwahl& w, const std::vector<int64_t
 
 // A row that works out its own VAT prints its net amount beside it: the
 // gross amount at its edge is net + VAT, the VAT the rate of the net (one
-// cent either way for rounding; a row at 0 % prints a VAT of 0,00). Its net
-// in cents, where one pair and one rate hold.
+// cent either way for rounding). Its net in cents, where one pair and one
+// rate hold.
 std::optional<int64_t> nettoDerZeile(const rzeile& l, int64_t brutto, const std::vector<int64_t>& saetze) {
   std::optional<std::pair<int64_t, int64_t>> gefunden;
-  const bool nullProzent =
-      std::any_of(l.zahlen.begin(), l.zahlen.end(), [](const zahl& z) { return z.prozent && z.w == 0; });
   for (size_t a = 0; a < l.zahlen.size(); ++a) {
     const zahl& n = l.zahlen[a];
     if (static_cast<int>(a) == l.rand || !geld(n) || n.w == 0) continue;
     for (size_t b = 0; b < l.zahlen.size(); ++b) {
       const zahl& v = l.zahlen[b];
       if (b == a || static_cast<int>(b) == l.rand || !geld(v) || cent(n) + cent(v) != brutto) continue;
-      if (nullProzent && cent(v) == 0) {
-        if (gefunden && *gefunden != std::pair{cent(n), int64_t{0}}) return std::nullopt;
-        gefunden = std::pair{cent(n), int64_t{0}};
-        continue;
-      }
       for (int64_t satz : saetze) {
         if (satz <= 0 || std::abs(steuerVon(cent(n), satz) - cent(v)) > 1) continue;
         if (gefunden && *gefunden != std::pair{cent(n), satz}) return std::nullopt;

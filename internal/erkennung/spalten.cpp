@@ -4,15 +4,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <functional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 #include "internal/erkennung/gedaechtnis.h"
 #include "internal/erkennung/tabelle.h"
 #include "internal/erkennung/tabellenmuster.h"
-
 
 namespace zelto::erkennung {
 

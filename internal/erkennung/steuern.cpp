@@ -253,8 +253,6 @@ constexpr const char* MengeUnlesbarHinweis =
     "Menge und Preis sind nicht lesbar (gedruckt steht „%s“); die Position wurde mit ihrem Nettobetrag übernommen – bitte prüfen.";
 constexpr const char* MengeGelesenHinweis =
     "Gedruckt steht „%s“; die Texterkennung wurde so berichtigt, dass Menge × Preis den Nettobetrag ergibt – bitte prüfen.";
-constexpr const char* SummeBerechnetHinweis =
-    "Gedruckt steht „%s“; der Betrag wurde aus der Summe der Positionen berechnet – bitte prüfen.";
 
 // Landlords of mixed premises and other sellers of items at several rates
 // print the VAT on every row: "Leistung | Netto | USt-Satz | USt | Brutto",
@@ -501,12 +499,10 @@ void dreiBetraegeBerichtigen(const zeile& z, const steuerspalten& c, const std::
 
 // The totals row of a VAT-per-row table that confirms every column: its
 // rows become the items, their VAT per rate the VAT lines, the row's
-// amounts the totals (one of them, on a scan, the sum of its column where
-// it did not read: `summePfad`, printed as `summeGedruckt`).
+// amounts the totals.
 void summenzeileUebernehmen(leser& l, const std::vector<steuerreihe>& reihen, const zeile& z,
                             const std::optional<Betrag>& n, const std::optional<Betrag>& s,
-                            const std::optional<Betrag>& b, const char* summePfad,
-                            const std::string& summeGedruckt) {
+                            const std::optional<Betrag>& b) {
   // The totals row confirms every column: the table is read.
   std::vector<std::pair<std::string, std::pair<Betrag, Betrag>>> jeSatz;
   for (const steuerreihe& x : reihen) {
@@ -536,13 +532,7 @@ void summenzeileUebernehmen(leser& l, const std::vector<steuerreihe>& reihen, co
   l.daten.summen.steuer = s->text(2);
   l.daten.summen.brutto = b->text(2);
   for (const char* pfad : {"summen.netto", "summen.steuer", "summen.brutto"}) {
-    if (summePfad && std::string_view(pfad) == summePfad) {
-      Nachweis n = gelesen(regel::SteuerJeZeile, Format(SummeBerechnetHinweis, summeGedruckt));
-      n.reparatur = Reparatur::Ziffern;
-      l.setzen(pfad, std::move(n), &z);
-    } else {
-      l.setzen(pfad, gelesen(regel::SteuerJeZeile), &z);
-    }
+    l.setzen(pfad, gelesen(regel::SteuerJeZeile), &z);
   }
 }
 
@@ -668,25 +658,10 @@ int leser::steuerJeZeileLesen() {
         reihen.back().p.beschreibung += " " + beschreibung;
         continue;
       }
-      // A scan's sums row with one cell not read as printed: the other two
-      // confirm the columns, the third is the sum of its column.
-      std::string summeGedruckt;
-      const char* summePfad = nullptr;
-      if (z.ocr && !reihen.empty() && !links.empty() && passt(m.summenlabel, links)) {
-        const bool gn = n && n->w == summeNetto.w, gs = s && s->w == summeSteuer.w, gb = b && b->w == summeBrutto.w;
-        if (gn + gs + gb == 2) {
-          const int spalte = !gn ? netto : !gs ? steuer : brutto;
-          summeGedruckt = std::string(trimmen(zellen[static_cast<size_t>(spalte)]));
-          summePfad = !gn ? "summen.netto" : !gs ? "summen.steuer" : "summen.brutto";
-          n = summeNetto;
-          s = summeSteuer;
-          b = summeBrutto;
-        }
-      }
       if (!n || !s || !b || links.empty() || n->w + s->w != b->w) break;
       if (passt(m.summenlabel, links)) {
         if (reihen.empty() || n->w != summeNetto.w || s->w != summeSteuer.w || b->w != summeBrutto.w) break;
-        summenzeileUebernehmen(*this, reihen, z, n, s, b, summePfad, summeGedruckt);
+        summenzeileUebernehmen(*this, reihen, z, n, s, b);
         return static_cast<int>(r);
       }
       // An item: the rate, where printed, gives its VAT.

@@ -1,7 +1,5 @@
 // Payment: due date, cash discount, direct debit and the text of the payment
 // conditions, wherever they stand in the document.
-#include <optional>
-
 #include "internal/basis/format.h"
 #include "internal/erkennung/betrag.h"
 #include "internal/erkennung/betragsregeln.h"

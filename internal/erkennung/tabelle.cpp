@@ -1,14 +1,8 @@
 // The walk over the item table: header rows, rows, continuation lines, notes,
 // discounts and the end of the table, as the steps in tabellenleser.h.
-#include <algorithm>
-#include <cctype>
-#include <charconv>
-#include <map>
-#include <tuple>
 #include <utility>
 
 #include "internal/basis/format.h"
-#include "internal/erkennung/rechenmodell.h"
 #include "internal/erkennung/tabellenleser.h"
 
 namespace zelto::erkennung {

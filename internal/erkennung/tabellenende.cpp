@@ -2,9 +2,6 @@
 // its part on a page (totals, subtotals, the head of a VAT table, a footer,
 // the note that the table goes on overleaf), and where it is taken up again.
 #include <algorithm>
-#include <cctype>
-#include <charconv>
-#include <map>
 #include <tuple>
 #include <utility>
 

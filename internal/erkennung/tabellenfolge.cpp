@@ -3,9 +3,6 @@
 // it, a line of text waiting for its row, or an article code.
 #include <algorithm>
 #include <cctype>
-#include <charconv>
-#include <map>
-#include <tuple>
 #include <utility>
 
 #include "internal/basis/format.h"

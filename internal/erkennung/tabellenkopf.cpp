@@ -4,10 +4,7 @@
 // titles but no role reads.
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
-#include <map>
-#include <tuple>
 #include <utility>
 
 #include "internal/basis/format.h"
@@ -174,18 +171,11 @@ zeile tabellenleser::imTabellenbereich(const zeile& z) const {
 // ("Dübel" and "8 mm"): parts that both end before the column after the
 // text column begins, close beside each other, are one cell again, so
 // that the figure in the text is not taken for a value of its own.
-// The description column is the one titled as text, or else an article
-// column that names the article ("Artikel" alone).
 std::optional<zeile> tabellenleser::textzellenVerbunden(const zeile& z) const {
-  if (!z.ocr || kopfZellen.empty()) return std::nullopt;
-  double spalte = textX;
-  for (size_t j = 0; spalte <= 0 && j < kopfZellen.size(); ++j) {
-    if (hatRolle(rollenInKopf(kopfZellen, j), Rolle::Artikel)) spalte = kopfZellen[j].X;
-  }
-  if (spalte <= 0) return std::nullopt;
+  if (!z.ocr || kopfZellen.empty() || textX <= 0) return std::nullopt;
   double naechsteSpalte = -1;
   for (const Teil& k : kopfZellen) {
-    if (k.X > spalte + tabellenmass::Spalte && (naechsteSpalte < 0 || k.X < naechsteSpalte)) naechsteSpalte = k.X;
+    if (k.X > textX + tabellenmass::Spalte && (naechsteSpalte < 0 || k.X < naechsteSpalte)) naechsteSpalte = k.X;
   }
   if (naechsteSpalte < 0) return std::nullopt;
   const double luecke = tabellenmass::OcrZellluecke * std::max(z.h, tabellenmass::OcrMindesthoehe);
@@ -194,7 +184,7 @@ std::optional<zeile> tabellenleser::textzellenVerbunden(const zeile& z) const {
     const zeile& jetzt = neu ? *neu : z;
     const Teil& a = jetzt.teile[k];
     const Teil& b = jetzt.teile[k + 1];
-    if (a.X >= spalte - tabellenmass::Spalte && b.X + b.B < naechsteSpalte && b.X - (a.X + a.B) < luecke) {
+    if (a.X >= textX - tabellenmass::Spalte && b.X + b.B < naechsteSpalte && b.X - (a.X + a.B) < luecke) {
       if (!neu) neu = z;
       Teil& links = neu->teile[k];
       const Teil rechts = neu->teile[k + 1];

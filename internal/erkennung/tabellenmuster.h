@@ -7,12 +7,9 @@
 
 #include "internal/erkennung/begriffe.h"
 
-#include <algorithm>
 #include <deque>
-#include <iterator>
 #include <set>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 

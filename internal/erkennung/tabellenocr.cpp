@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <map>
-#include <tuple>
 #include <utility>
 
 #include "internal/basis/format.h"

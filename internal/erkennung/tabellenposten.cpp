@@ -3,9 +3,6 @@
 // (a numbered line, a heading, the start of a text centred in height), an
 // allowance or a text-only row told apart from an item.
 #include <algorithm>
-#include <cctype>
-#include <charconv>
-#include <map>
 #include <tuple>
 #include <utility>
 

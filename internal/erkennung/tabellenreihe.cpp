@@ -3,10 +3,7 @@
 // amounts do not agree, and the quantity, unit and price put right where
 // the cells say more than one value.
 #include <algorithm>
-#include <cctype>
 #include <charconv>
-#include <map>
-#include <tuple>
 #include <utility>
 
 #include "internal/basis/format.h"

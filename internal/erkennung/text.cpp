@@ -6,9 +6,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <string>
-#include <unordered_map>
 
 #include "internal/basis/utf8.h"
 #include "internal/basis/format.h"
@@ -19,8 +17,6 @@
 namespace zelto::erkennung {
 
 namespace {
-
-bool leerraum(int32_t c) { return IstLeerraum(c); }
 
 // The code point at s[i] (-1 for an invalid byte) and its length in bytes.
 std::pair<int32_t, size_t> zeichen(std::string_view s, size_t i) {
@@ -118,14 +114,14 @@ std::string_view trimmen(std::string_view s) {
   size_t anfang = 0;
   while (anfang < s.size()) {
     auto [c, n] = zeichen(s, anfang);
-    if (!leerraum(c)) break;
+    if (!IstLeerraum(c)) break;
     anfang += n;
   }
   size_t ende = anfang;
   for (size_t i = anfang; i < s.size();) {
     auto [c, n] = zeichen(s, i);
     i += n;
-    if (!leerraum(c)) ende = i;
+    if (!IstLeerraum(c)) ende = i;
   }
   return s.substr(anfang, ende - anfang);
 }
@@ -150,7 +146,7 @@ std::vector<std::string_view> woerter(std::string_view s) {
   size_t wortAnfang = std::string_view::npos;
   for (size_t i = 0; i < s.size();) {
     auto [c, n] = zeichen(s, i);
-    if (leerraum(c)) {
+    if (IstLeerraum(c)) {
       if (wortAnfang != std::string_view::npos) liste.push_back(s.substr(wortAnfang, i - wortAnfang));
       wortAnfang = std::string_view::npos;
     } else if (wortAnfang == std::string_view::npos) {
@@ -187,7 +183,7 @@ std::string_view ohneFuehrende(std::string_view s, std::string_view zeichenSatz)
       continue;
     }
     auto [c, n] = zeichen(s, 0);
-    if (!leerraum(c)) return s;
+    if (!IstLeerraum(c)) return s;
     s.remove_prefix(n);
   }
 }
@@ -250,8 +246,7 @@ std::vector<Teil> waehrungAnschliessen(const std::vector<Teil>& teile) {
       Teil& vorher = aus.back();
       const std::string_view vt = trimmen(vorher.Text);
       if (!vt.empty() && vt.back() >= '0' && vt.back() <= '9') {
-        std::string neu = std::string(vt) + " " + std::string(tt);
-        vorher.Text = std::move(neu);
+        vorher.Text = std::string(vt) + " " + std::string(tt);
         vorher.B = t.X + t.B - vorher.X;
         continue;
       }
@@ -354,7 +349,7 @@ std::string gruppenzeichenSchlicht(std::string_view s) {
   aus.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
     auto [c, n] = zeichen(s, i);
-    if (c >= 0x80 && leerraum(c)) {
+    if (c >= 0x80 && IstLeerraum(c)) {
       aus.push_back(' ');
     } else if (c == 0x2019) {
       aus.push_back('\'');
@@ -516,9 +511,7 @@ std::optional<std::string> nummerAkzeptieren(std::string_view kandidat) {
   // systems number) is part of it; one with a blank behind it is a label.
   const std::string_view zelleOhne = trimmen(ohneFuehrende(kandidat, ":."));
   if (zelleOhne.size() > 1 && zelleOhne.front() == '#' && zelleOhne.substr(1).starts_with(erstes)) {
-    std::string mitRaute(1, '#');
-    mitRaute += erstes;
-    return mitRaute;
+    return "#" + std::string(erstes);
   }
   return std::string(erstes);
 }

@@ -4,7 +4,6 @@
 // sentence of the letter; and the order of day and month in a date written
 // with slashes.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <optional>
 #include <set>

@@ -407,10 +407,6 @@ void leser::parteienAusWertpaaren() {
         }
       }
       if (adresseErledigt.contains(rolle) || (adresse.strasse.empty() && adresse.ort.empty())) continue;
-      if (adresse.land.empty() && adresse.plz.size() == 5 &&
-          adresse.plz.find_first_not_of("0123456789") == std::string::npos) {
-        adresse.land = "DE";
-      }
       partei.strasse = adresse.strasse;
       partei.plz = adresse.plz;
       partei.ort = adresse.ort;

@@ -4,10 +4,7 @@
 // total, with the rows whose amount is the product of more numbers than two.
 #include <algorithm>
 #include <cctype>
-#include <cmath>
-#include <functional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 #include "internal/erkennung/tabelle.h"
@@ -35,10 +32,6 @@ bool istWertrolle(std::string_view rolle) {
   return rolle == Rolle::Menge || rolle == Rolle::Einheit || rolle == Rolle::Einzel || rolle == Rolle::Gesamt || rolle == Rolle::Steuer ||
          rolle == Rolle::Rabatt || rolle == Rolle::Preiseinheit;
 }
-
-}  // namespace
-
-namespace {
 
 // The cells of the value columns of one row.
 struct wertzellen {

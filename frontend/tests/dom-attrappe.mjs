@@ -11,6 +11,10 @@ class Textknoten {
   get textContent() {
     return this.data;
   }
+
+  cloneNode() {
+    return new Textknoten(this.data);
+  }
 }
 
 export class Element {
@@ -33,6 +37,15 @@ export class Element {
 
   hasAttribute(name) {
     return this.attribute.has(name);
+  }
+
+  /** A copy with attributes, class and (deep) children, without handlers. */
+  cloneNode(tief = false) {
+    const k = new Element(this.tagName);
+    for (const [n, w] of this.attribute) k.attribute.set(n, w);
+    k.className = this.className;
+    if (tief) k.append(...this.kinder.map((x) => x.cloneNode(true)));
+    return k;
   }
 
   addEventListener(art, f) {

@@ -31,6 +31,7 @@ globalThis.webkit = {
   },
 };
 const { siegel, siegelGrafik } = await import('../dist/js/siegel.js');
+const { symbol } = await import('../dist/js/dom.js');
 
 const GRUEN = { status: 'gueltig', text: 'Digitale Signatur in Ordnung: Die Datei wurde seit dem Signieren nicht verändert.', signaturen: [{}], pdf: true };
 
@@ -43,6 +44,28 @@ test('ohne Angaben kein Siegel; mit Ampel sofort deren Stand', () => {
   assert.equal(s.textContent, 'Digitale Signatur in Ordnung');
   assert.equal(siegel({ ampel: { status: '' } }).className, 'siegel siegel--keine');
   assert.equal(siegelGrafik('ungueltig').getAttribute('viewBox'), '0 0 32 36');
+});
+
+test('Grafiken und Symbole: jede ein eigenes Stück, das ein Aufrufer ändern darf', () => {
+  // The details dialog enlarges its graphic: later seals keep their size.
+  const gross = siegelGrafik('gueltig');
+  gross.setAttribute('width', 48);
+  const [a, b] = [siegelGrafik('gueltig'), siegelGrafik('gueltig')];
+  assert.notEqual(a, b);
+  assert.notEqual(a.kinder[0], b.kinder[0]);
+  assert.equal(a.getAttribute('width'), '32');
+  assert.equal(a.kinder.length, 6);
+  // Each status its own look: "laeuft" faded, its mark too.
+  const laeuft = siegelGrafik('laeuft');
+  assert.deepEqual([laeuft.getAttribute('class'), laeuft.getAttribute('opacity'), laeuft.kinder[5].getAttribute('opacity')], ['siegel-grafik siegel-grafik--laeuft', '0.5', '0.55']);
+  assert.equal(siegelGrafik('gueltig').getAttribute('opacity'), null);
+
+  const ok = symbol('ok');
+  ok.setAttribute('class', 'geaendert');
+  assert.equal(symbol('ok').getAttribute('class'), 'symbol symbol--ok');
+  assert.notEqual(symbol('ok'), symbol('ok'));
+  // A name outside the set, also one an object has of its own make, gives the dash.
+  for (const name of ['gibtsnicht', 'toString', undefined]) assert.equal(symbol(name).getAttribute('class'), 'symbol symbol--leer');
 });
 
 test('archivierte Datei: einmal gefragt, Fehler fragt erneut', async () => {

@@ -85,19 +85,28 @@ const SYMBOLE = {
   kette: [p('M10 14a4 4 0 0 0 5.7 0l3-3a4 4 0 0 0-5.7-5.7l-1 1'), p('M14 10a4 4 0 0 0-5.7 0l-3 3a4 4 0 0 0 5.7 5.7l1-1')],
 };
 
+// Each icon built once; every use takes a copy (a list of a hundred rows
+// then clones its chips instead of building each anew).
+const symbolVorlagen = new Map();
+
 /** An inline line icon; a name outside the set gives a dash in a circle. */
 export function symbol(name) {
-  const svg = document.createElementNS(SVG, 'svg');
-  svg.setAttribute('class', `symbol symbol--${SYMBOLE[name] ? name : 'leer'}`);
-  svg.setAttribute('viewBox', '0 0 24 24');
-  svg.setAttribute('aria-hidden', 'true');
-  svg.setAttribute('focusable', 'false');
-  for (const [tag, attribute] of SYMBOLE[name] ?? SYMBOLE.leer) {
-    const teil = document.createElementNS(SVG, tag);
-    for (const [n, w] of Object.entries(attribute)) teil.setAttribute(n, String(w));
-    svg.append(teil);
+  const schluessel = Object.hasOwn(SYMBOLE, name) ? name : 'leer';
+  let vorlage = symbolVorlagen.get(schluessel);
+  if (!vorlage) {
+    vorlage = document.createElementNS(SVG, 'svg');
+    vorlage.setAttribute('class', `symbol symbol--${schluessel}`);
+    vorlage.setAttribute('viewBox', '0 0 24 24');
+    vorlage.setAttribute('aria-hidden', 'true');
+    vorlage.setAttribute('focusable', 'false');
+    for (const [tag, attribute] of SYMBOLE[schluessel]) {
+      const teil = document.createElementNS(SVG, tag);
+      for (const [n, w] of Object.entries(attribute)) teil.setAttribute(n, String(w));
+      vorlage.append(teil);
+    }
+    symbolVorlagen.set(schluessel, vorlage);
   }
-  return svg;
+  return vorlage.cloneNode(true);
 }
 
 /** Whether `name` is one of the drawn icons. */

@@ -34,12 +34,13 @@ export const FILTER = [
 ];
 
 // The least height of an archive row (px): the name's line (15 px type,
-// line height 1.5) and the line below it, within the cell's padding (7.5 px
-// above and below at the least, in a narrow window): 40.4 px where the line
-// below is empty (no seal, no file name), about 60 px with the seal every
-// archived original has. Of the first page only the rows the window shows
-// are drawn before the first paint.
-const ZEILE_MINDESTHOEHE_PX = 40;
+// line height 1.5) and the line below it with the seal (21 px) and the file
+// name, within the cell's padding (7.5 px above and below at the least, in
+// a narrow window): about 62 px, 64.4 px in a wide one. Every listed case
+// has its archived original (the list joins it), so every row carries that
+// seal. Of the first page only the rows the window shows are drawn before
+// the first paint.
+const ZEILE_MINDESTHOEHE_PX = 60;
 
 // Kept while the program runs (`auswahl` the filter).
 const stand = { suche: '', auswahl: '' };

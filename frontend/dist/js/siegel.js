@@ -25,8 +25,20 @@ function svgTeil(tag, attribute) {
   return t;
 }
 
+// Each status's graphic built once; every seal takes a copy.
+const grafikVorlagen = new Map();
+
 /** The seal graphic of a status (32 × 36 units, hidden from assistive technology). */
 export function siegelGrafik(status = 'keine') {
+  let vorlage = grafikVorlagen.get(status);
+  if (!vorlage) {
+    vorlage = grafikBauen(status);
+    grafikVorlagen.set(status, vorlage);
+  }
+  return vorlage.cloneNode(true);
+}
+
+function grafikBauen(status) {
   const svg = svgTeil('svg', {
     class: `siegel-grafik siegel-grafik--${status}`,
     viewBox: '0 0 32 36',

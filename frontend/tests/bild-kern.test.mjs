@@ -74,6 +74,12 @@ test('grauVerkleinert mittelt Blöcke und begrenzt die Größe', () => {
   const gleich = grauVerkleinert(bunt, 3, 2);
   assert.deepEqual([gleich.breite, gleich.hoehe, gleich.faktor], [3, 2, 1]);
   assert.deepEqual([...gleich.grau], [76, 150, 29, 18, 200, 2]);
+  // A pixel of one grey keeps it, read a word at a time or (not starting on a word) byte by byte.
+  const stufen = new Uint8Array(257 * 4);
+  for (let v = 0; v < 256; v++) stufen.fill(v, 4 * v + 1, 4 * v + 4).fill(255, 4 * v + 4, 4 * v + 5);
+  const werte = Array.from({ length: 256 }, (_, v) => v);
+  assert.deepEqual([...grauVerkleinert(stufen.slice(1, 1 + 256 * 4), 256, 1).grau], werte);
+  assert.deepEqual([...grauVerkleinert(stufen.subarray(1, 1 + 256 * 4), 256, 1).grau], werte);
 });
 
 test('grauPgm gibt eine graue, deckende Seite als PGM, eine farbige oder durchscheinende nicht', () => {

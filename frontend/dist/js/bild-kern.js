@@ -39,6 +39,21 @@ export function grauVerkleinert(rgba, breite, hoehe, maxSeite = SCHRAEG_MAX_PIXE
   const grau = new Uint8Array(kb * kh);
   // Small enough already: each grey pixel is its own block. A pixel whose
   // three channels agree (a scan) takes its grey from a table of the same sums.
+  if (faktor === 1 && KLEIN_ZUERST && rgba.byteOffset % 4 === 0) {
+    // Four bytes of a pixel read as one number: its three channels agree
+    // when its lowest three bytes do, and its grey is then their value
+    // (GRAU_GLEICH gives every value back).
+    const pixel = new Int32Array(rgba.buffer, rgba.byteOffset, Math.min(rgba.length >> 2, breite * hoehe));
+    for (let y = 0, k = 0; y < kh; y++) {
+      for (let j = y * breite, x = 0; x < kb; x++, j++, k++) {
+        const v = pixel[j];
+        const r = v & 0xff;
+        if (((v ^ (v >>> 8)) & 0xffff) === 0) grau[k] = r;
+        else grau[k] = Math.round(0.299 * r + 0.587 * ((v >>> 8) & 0xff) + 0.114 * ((v >>> 16) & 0xff));
+      }
+    }
+    return { grau, breite: kb, hoehe: kh, faktor };
+  }
   if (faktor === 1) {
     for (let y = 0, k = 0; y < kh; y++) {
       for (let i = y * breite * 4, x = 0; x < kb; x++, i += 4, k++) {
@@ -225,9 +240,21 @@ export function schraeglage(grau, breite, hoehe, verteilung = null) {
   const ys = new Float64Array(xs.length);
   let anzahl = 0;
   let k = 0;
+  // Paper four pixels at a time (see `hellerAls`).
+  const hell = hellerAls(schwelle);
+  const worte = hell ? wortSicht(grau) : null;
+  const { plus, oder, und } = hell ?? {};
   for (let y = 0; y < hoehe; y++) {
-    for (let x = 0; x < breite; x++) {
-      if (grau[y * breite + x] > schwelle) continue;
+    for (let x = 0, i = y * breite; x < breite; x++, i++) {
+      if (worte && (i & 3) === 0 && x + 4 <= breite) {
+        const u = ~worte[i >> 2];
+        if (((((u & 0x7f7f7f7f) + plus) | (u & oder)) & (u | und) & 0x80808080) === 0) {
+          x += 3;
+          i += 3;
+          continue;
+        }
+      }
+      if (grau[i] > schwelle) continue;
       if (k++ % schritt !== 0) continue;
       xs[anzahl] = x - breite / 2;
       ys[anzahl] = y;
@@ -288,7 +315,30 @@ export function dunkleFelderAufhellen(pixel, breite, hoehe, pixelJePunkt, kanael
   const zb = Math.ceil(breite / zelle);
   const zh = Math.ceil(hoehe / zelle);
   const dunkel = new Uint32Array(zb * zh);
-  for (let y = 0; y < hoehe; y++) {
+  // A grey page: dark pixels counted into their cells, paper passed over
+  // four pixels at a time (see `hellerAls`).
+  const worte = kanaele === 1 ? wortSicht(pixel) : null;
+  const wortweise = worte !== null && worte.length > 0;
+  if (wortweise) {
+    const { plus, oder, und } = hellerAls(DUNKEL);
+    const zelleVon = new Int32Array(breite);
+    for (let x = 0; x < breite; x++) zelleVon[x] = Math.floor(x / zelle);
+    for (let y = 0; y < hoehe; y++) {
+      const zeile = Math.floor(y / zelle) * zb;
+      for (let x = 0, i = y * breite; x < breite; x++, i++) {
+        if ((i & 3) === 0 && x + 4 <= breite) {
+          const u = ~worte[i >> 2];
+          if (((((u & 0x7f7f7f7f) + plus) | (u & oder)) & (u | und) & 0x80808080) === 0) {
+            x += 3;
+            i += 3;
+            continue;
+          }
+        }
+        if (pixel[i] <= DUNKEL) dunkel[zeile + zelleVon[x]]++;
+      }
+    }
+  }
+  for (let y = 0; y < hoehe && !wortweise; y++) {
     const zeile = Math.floor(y / zelle) * zb;
     // One cell's stretch of the row at a time.
     for (let zx = 0, x0 = 0; x0 < breite; zx++, x0 += zelle) {
@@ -640,20 +690,16 @@ function laeufeMarkieren(feld, grauwerte, gZeile, gSpalte, maske, bit, n, m, lan
 // (`breite`) get 1 for each row and column with a dark pixel. Paper is
 // passed over four pixels a word where the grey values begin on a word.
 function feldFuellen(feld, grauwerte, grenze, breite, hoehe, zeilen, spalten) {
-  const hell = 255 - grenze;
-  const worte = hell <= 128 ? wortSicht(grauwerte) : null;
-  // Four grey values read as one word, each turned (255 − grey): a byte at
-  // or above `hell` is dark. Its low seven bits plus 128 − hell reach the
-  // byte's top bit exactly then (no carry into the next byte); a byte whose
-  // own top bit is set is dark as well.
-  const plus = (128 - hell) * 0x01010101;
+  const hell = hellerAls(grenze);
+  const worte = hell ? wortSicht(grauwerte) : null;
+  const { plus, oder, und } = hell ?? {};
   for (let y = 0; y < hoehe; y++) {
     const anfang = y * breite;
     const ende = anfang + breite;
     for (let k = anfang; k < ende; k++) {
       if (worte && (k & 3) === 0 && k + 4 <= ende) {
         const u = ~worte[k >> 2];
-        if (((((u & 0x7f7f7f7f) + plus) | u) & 0x80808080) === 0) {
+        if (((((u & 0x7f7f7f7f) + plus) | (u & oder)) & (u | und) & 0x80808080) === 0) {
           k += 3;
           continue;
         }
@@ -714,6 +760,23 @@ function drehen(quelle, ziel, breite, hoehe, zeilen, gesetzt) {
 // A byte array seen four bytes a word (none when it does not start on a word).
 function wortSicht(bytes) {
   return new Uint32Array(bytes.buffer, bytes.byteOffset, bytes.byteOffset % 4 === 0 ? bytes.length >> 2 : 0);
+}
+
+/**
+ * Four grey values read as one word `w` are all lighter than `grenze` when
+ * `((((~w & 0x7f7f7f7f) + plus) | (~w & oder)) & (~w | und) & 0x80808080) === 0`
+ * with {plus, oder, und} from here (null where no such test is needed or
+ * can be made: `grenze` outside 0–254). Each byte is turned (255 − grey): a
+ * byte above n = 254 − grenze is dark. Below 128, its low seven bits plus
+ * 127 − n reach its top bit exactly then, and a byte whose own top bit is
+ * set is above n; from 128 on, its top bit must be set and its low seven
+ * bits plus 255 − n reach it. No sum carries into the next byte, so the
+ * order of the bytes in the word does not matter.
+ */
+export function hellerAls(grenze) {
+  if (!(grenze >= 0 && grenze <= 254)) return null;
+  const n = 254 - grenze;
+  return n < 128 ? { plus: (127 - n) * 0x01010101, oder: -1, und: -1 } : { plus: (255 - n) * 0x01010101, oder: 0, und: 0 };
 }
 
 // Across the rules of one direction in `maske` (bit `bit`), `n1` lines of

@@ -70,6 +70,11 @@ export function ocrStartText(nr, n) {
   return `Seite ${nr} von ${n}: Texterkennung wird vorbereitet …`;
 }
 
+/** Whether an engine runs and waits for a page. */
+export function ocrMotorWartet() {
+  return ocrPool.frei.length > 0;
+}
+
 /** An engine for one page: a free one, one started now (up to the limit), or the first one freed. */
 export async function ocrHolen() {
   ocrPool.seitenKommen = true;
@@ -130,18 +135,18 @@ function vorabStarten(starten) {
   );
 }
 
-// A few lines of print as invoices have them, drawn here: nothing of a page
-// read is in it.
-const PROBEZEILEN = ['Rechnung Nr. 2026-0815 vom 12.03.2026', 'Menge 3 Stück à 41,15 EUR  Summe 123,45 EUR', 'Umsatzsteuer 19 % 23,46 EUR  Zahlbar bis 26.03.2026'];
+// A line of print as invoices have it, drawn here: nothing of a page read
+// is in it.
+const PROBEZEILE = 'Menge 3 Stück à 41,15 EUR  Summe 123,45 EUR';
 
 function probebild() {
-  const c = leinwand(1100, 60 + PROBEZEILEN.length * 56);
+  const c = leinwand(900, 116);
   const ctx = c.getContext('2d');
   ctx.fillStyle = '#ffffff';
   ctx.fillRect(0, 0, c.width, c.height);
   ctx.fillStyle = '#000000';
   ctx.font = '34px sans-serif';
-  PROBEZEILEN.forEach((z, i) => ctx.fillText(z, 30, 70 + i * 56));
+  ctx.fillText(PROBEZEILE, 30, 70);
   return pngBytes(c).finally(() => freigeben(c));
 }
 
@@ -154,8 +159,10 @@ function probebild() {
 // finds that code compiled; the compiled code is the engine's core's, shared
 // by every engine of the page. A document whose pages need OCR ends it as
 // soon as that is known, after the picture being read, so that its first
-// page is drawn beside no more than that.
-const OCR_PROBE_LESUNGEN = 15;
+// page is drawn beside no more than that. The picture is one line: the page
+// that comes while it is read waits for that reading, in WebKit up to
+// seconds for the first ones.
+const OCR_PROBE_LESUNGEN = 45;
 const OCR_PROBE_MS = 10000;
 
 async function bereitStarten() {

@@ -191,7 +191,7 @@ async function seiteVorbereiten(pdfjs, zeichner, seite, nr, gezeichnet) {
     const s = Math.min(await ocrMassstab(pdfjs, zseite, grund), OCR_MAX_PIXEL / Math.max(grund.width, grund.height));
     c = leinwand(Math.floor(grund.width * s), Math.floor(grund.height * s));
     await zeichnen(zseite, c, zseite.getViewport({ scale: s }));
-    const gezeichnet = c;
+    const wieGezeichnet = c;
     // An engine waiting for this page, and workers free for both steps: the
     // page is prepared as drawn at once, beside the finding of its lie, and
     // that work is kept when the page lies right (a scan mostly does).
@@ -208,7 +208,7 @@ async function seiteVorbereiten(pdfjs, zeichner, seite, nr, gezeichnet) {
     const breite = c.width;
     const hoehe = c.height;
     let fertig;
-    if (vorab && c === gezeichnet) {
+    if (vorab && c === wieGezeichnet) {
       loslassen();
       fertig = await vorab;
     } else {

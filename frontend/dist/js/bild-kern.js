@@ -125,8 +125,21 @@ export function grauPgm(rgba, breite, hoehe) {
  * rounded), as the OCR engine sees a page with colour.
  */
 export function grauAusRgba(rgba, breite, hoehe) {
-  const grau = new Uint8Array(breite * hoehe);
-  for (let k = 0, i = 0; k < grau.length; k++, i += 4) {
+  const n = breite * hoehe;
+  const grau = new Uint8Array(n);
+  // Four bytes of a pixel read as one number: a pixel whose three channels
+  // agree has their value as its grey (see GRAU_GLEICH).
+  if (KLEIN_ZUERST && rgba.byteOffset % 4 === 0 && rgba.length >= 4 * n) {
+    const pixel = new Int32Array(rgba.buffer, rgba.byteOffset, n);
+    for (let k = 0; k < n; k++) {
+      const v = pixel[k];
+      const r = v & 0xff;
+      if (((v ^ (v >>> 8)) & 0xffff) === 0) grau[k] = r;
+      else grau[k] = Math.round(0.299 * r + 0.587 * ((v >>> 8) & 0xff) + 0.114 * ((v >>> 16) & 0xff));
+    }
+    return grau;
+  }
+  for (let k = 0, i = 0; k < n; k++, i += 4) {
     grau[k] = Math.round(0.299 * rgba[i] + 0.587 * rgba[i + 1] + 0.114 * rgba[i + 2]);
   }
   return grau;
@@ -292,6 +305,8 @@ const FELD_MIN_FUELLUNG = 0.5;
 // Grey at or below this is dark; a cell with more than half of its pixels
 // dark lies on a dark field.
 const DUNKEL = 128;
+// 1 for a value v whose pixel (v, v, v) is dark by the same sum as any other.
+const DUNKEL_GLEICH = Uint8Array.from({ length: 256 }, (_, v) => (0.299 * v + 0.587 * v + 0.114 * v <= DUNKEL ? 1 : 0));
 
 /**
  * Light text on dark fields (a table header printed white on a dark band, a
@@ -319,6 +334,11 @@ export function dunkleFelderAufhellen(pixel, breite, hoehe, pixelJePunkt, kanael
   // four pixels at a time (see `hellerAls`).
   const worte = kanaele === 1 ? wortSicht(pixel) : null;
   const wortweise = worte !== null && worte.length > 0;
+  // An RGBA page four bytes a pixel read as one number.
+  const rgbaWorte =
+    kanaele !== 1 && KLEIN_ZUERST && pixel.byteOffset % 4 === 0 && pixel.length >= 4 * breite * hoehe
+      ? new Int32Array(pixel.buffer, pixel.byteOffset, breite * hoehe)
+      : null;
   if (wortweise) {
     const { plus, oder, und } = hellerAls(DUNKEL);
     const zelleVon = new Int32Array(breite);
@@ -346,6 +366,13 @@ export function dunkleFelderAufhellen(pixel, breite, hoehe, pixelJePunkt, kanael
       let n = 0;
       if (kanaele === 1) {
         for (let i = y * breite + x0, ende = y * breite + x1; i < ende; i++) if (pixel[i] <= DUNKEL) n++;
+      } else if (rgbaWorte) {
+        // A pixel whose channels agree is dark as its value is (see DUNKEL_GLEICH).
+        for (let k = y * breite + x0, ende = y * breite + x1; k < ende; k++) {
+          const v = rgbaWorte[k];
+          if (((v ^ (v >>> 8)) & 0xffff) === 0) n += DUNKEL_GLEICH[v & 0xff];
+          else if (0.299 * (v & 0xff) + 0.587 * ((v >>> 8) & 0xff) + 0.114 * ((v >>> 16) & 0xff) <= DUNKEL) n++;
+        }
       } else {
         for (let i = (y * breite + x0) * 4, ende = (y * breite + x1) * 4; i < ende; i += 4) {
           if (0.299 * pixel[i] + 0.587 * pixel[i + 1] + 0.114 * pixel[i + 2] <= DUNKEL) n++;
@@ -862,12 +889,7 @@ export function linienEntfernen(pixel, breite, hoehe, pixelJePunkt, kanaele = 4)
   if (!pixel || breite < 1 || hoehe < 1 || !(pixelJePunkt > 0)) return 0;
   const n = breite * hoehe;
   let grauwerte = pixel;
-  if (kanaele !== 1) {
-    grauwerte = new Uint8Array(n);
-    for (let k = 0, i = 0; k < n; k++, i += 4) {
-      grauwerte[k] = Math.round(0.299 * pixel[i] + 0.587 * pixel[i + 1] + 0.114 * pixel[i + 2]);
-    }
-  }
+  if (kanaele !== 1) grauwerte = grauAusRgba(pixel, breite, hoehe);
   const papier = papierGrau(grauwerte, n);
   const grenze = papier - LINIE_KONTRAST;
   if (grenze <= 0) return 0;

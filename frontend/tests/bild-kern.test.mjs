@@ -6,6 +6,7 @@ import {
   dunkleFelderAufhellen,
   grauPgm,
   grauVerkleinert,
+  hellerAls,
   linienEntfernen,
   otsuSchwelle,
   schraeglage,
@@ -123,6 +124,26 @@ test('eine riesige, schräge Seite kostet begrenzt und wird erkannt', () => {
   const start2 = performance.now();
   schraeglage(schwarz, SCHRAEG_MAX_PIXEL, SCHRAEG_MAX_PIXEL);
   assert.ok(performance.now() - start2 < 2000);
+});
+
+test('hellerAls: vier Grauwerte in einem Wort sind genau dann alle heller als die Grenze, wenn der Test es sagt', () => {
+  const hell = (w, t) => ((((~w & 0x7f7f7f7f) + t.plus) | (~w & t.oder)) & (~w | t.und) & 0x80808080) === 0;
+  const wort = (a, b, c, d) => (a | (b << 8) | (c << 16) | (d << 24)) >>> 0;
+  for (let grenze = 0; grenze <= 254; grenze++) {
+    const t = hellerAls(grenze);
+    // One grey at each place of the word among light ones, and every grey in all four at once.
+    for (let v = 0; v < 256; v++) {
+      for (let stelle = 0; stelle < 4; stelle++) {
+        const g = [255, 255, 255, 255];
+        g[stelle] = v;
+        assert.equal(hell(wort(...g), t), v > grenze, `Grenze ${grenze}, Grau ${v} an Stelle ${stelle}`);
+      }
+      assert.equal(hell(wort(v, v, v, v), t), v > grenze, `Grenze ${grenze}, viermal ${v}`);
+      assert.equal(hell(wort(grenze + 1, v, grenze + 1, 255), t), v > grenze, `Grenze ${grenze}, ${v} zwischen knapp hellen`);
+    }
+  }
+  assert.equal(hellerAls(-1), null);
+  assert.equal(hellerAls(255), null);
 });
 
 test('otsuSchwelle trennt Tinte und Papier', () => {

@@ -6,6 +6,7 @@ import {
   dunkleFelderAufhellen,
   grauPgm,
   grauVerkleinert,
+  hellerAls,
   linienEntfernen,
   otsuSchwelle,
   schraeglage,
@@ -74,6 +75,12 @@ test('grauVerkleinert mittelt Blöcke und begrenzt die Größe', () => {
   const gleich = grauVerkleinert(bunt, 3, 2);
   assert.deepEqual([gleich.breite, gleich.hoehe, gleich.faktor], [3, 2, 1]);
   assert.deepEqual([...gleich.grau], [76, 150, 29, 18, 200, 2]);
+  // A pixel of one grey keeps it, read a word at a time or (not starting on a word) byte by byte.
+  const stufen = new Uint8Array(257 * 4);
+  for (let v = 0; v < 256; v++) stufen.fill(v, 4 * v + 1, 4 * v + 4).fill(255, 4 * v + 4, 4 * v + 5);
+  const werte = Array.from({ length: 256 }, (_, v) => v);
+  assert.deepEqual([...grauVerkleinert(stufen.slice(1, 1 + 256 * 4), 256, 1).grau], werte);
+  assert.deepEqual([...grauVerkleinert(stufen.subarray(1, 1 + 256 * 4), 256, 1).grau], werte);
 });
 
 test('grauPgm gibt eine graue, deckende Seite als PGM, eine farbige oder durchscheinende nicht', () => {
@@ -117,6 +124,26 @@ test('eine riesige, schräge Seite kostet begrenzt und wird erkannt', () => {
   const start2 = performance.now();
   schraeglage(schwarz, SCHRAEG_MAX_PIXEL, SCHRAEG_MAX_PIXEL);
   assert.ok(performance.now() - start2 < 2000);
+});
+
+test('hellerAls: vier Grauwerte in einem Wort sind genau dann alle heller als die Grenze, wenn der Test es sagt', () => {
+  const hell = (w, t) => ((((~w & 0x7f7f7f7f) + t.plus) | (~w & t.oder)) & (~w | t.und) & 0x80808080) === 0;
+  const wort = (a, b, c, d) => (a | (b << 8) | (c << 16) | (d << 24)) >>> 0;
+  for (let grenze = 0; grenze <= 254; grenze++) {
+    const t = hellerAls(grenze);
+    // One grey at each place of the word among light ones, and every grey in all four at once.
+    for (let v = 0; v < 256; v++) {
+      for (let stelle = 0; stelle < 4; stelle++) {
+        const g = [255, 255, 255, 255];
+        g[stelle] = v;
+        assert.equal(hell(wort(...g), t), v > grenze, `Grenze ${grenze}, Grau ${v} an Stelle ${stelle}`);
+      }
+      assert.equal(hell(wort(v, v, v, v), t), v > grenze, `Grenze ${grenze}, viermal ${v}`);
+      assert.equal(hell(wort(grenze + 1, v, grenze + 1, 255), t), v > grenze, `Grenze ${grenze}, ${v} zwischen knapp hellen`);
+    }
+  }
+  assert.equal(hellerAls(-1), null);
+  assert.equal(hellerAls(255), null);
 });
 
 test('otsuSchwelle trennt Tinte und Papier', () => {

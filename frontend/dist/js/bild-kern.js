@@ -19,6 +19,10 @@ const MAX_TINTE = 200000;
 // Too little ink for lines: a blank or nearly blank page.
 const MIN_TINTE = 200;
 
+// Whether the machine stores numbers with their lowest byte first (the byte
+// order of a pixel read as one number).
+const KLEIN_ZUERST = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;
+
 // The grey of a pixel whose three channels are all v, by the same sum as any other.
 const GRAU_GLEICH = Uint8Array.from({ length: 256 }, (_, v) => Math.round(0.299 * v + 0.587 * v + 0.114 * v));
 
@@ -35,6 +39,21 @@ export function grauVerkleinert(rgba, breite, hoehe, maxSeite = SCHRAEG_MAX_PIXE
   const grau = new Uint8Array(kb * kh);
   // Small enough already: each grey pixel is its own block. A pixel whose
   // three channels agree (a scan) takes its grey from a table of the same sums.
+  if (faktor === 1 && KLEIN_ZUERST && rgba.byteOffset % 4 === 0) {
+    // Four bytes of a pixel read as one number: its three channels agree
+    // when its lowest three bytes do, and its grey is then their value
+    // (GRAU_GLEICH gives every value back).
+    const pixel = new Int32Array(rgba.buffer, rgba.byteOffset, Math.min(rgba.length >> 2, breite * hoehe));
+    for (let y = 0, k = 0; y < kh; y++) {
+      for (let j = y * breite, x = 0; x < kb; x++, j++, k++) {
+        const v = pixel[j];
+        const r = v & 0xff;
+        if (((v ^ (v >>> 8)) & 0xffff) === 0) grau[k] = r;
+        else grau[k] = Math.round(0.299 * r + 0.587 * ((v >>> 8) & 0xff) + 0.114 * ((v >>> 16) & 0xff));
+      }
+    }
+    return { grau, breite: kb, hoehe: kh, faktor };
+  }
   if (faktor === 1) {
     for (let y = 0, k = 0; y < kh; y++) {
       for (let i = y * breite * 4, x = 0; x < kb; x++, i += 4, k++) {
@@ -71,20 +90,32 @@ export function grauVerkleinert(rgba, breite, hoehe, maxSeite = SCHRAEG_MAX_PIXE
  */
 export function grauPgm(rgba, breite, hoehe) {
   const kopf = new TextEncoder().encode(`P5\n${breite} ${hoehe}\n255\n`);
-  const pgm = new Uint8Array(kopf.length + breite * hoehe);
+  const n = breite * hoehe;
+  if (rgba.length < 4 * n) return null;
+  // The grey values begin on a word of the buffer, so that the steps after
+  // may pass over them four at a time.
+  const vor = (4 - (kopf.length % 4)) % 4;
+  const pgm = new Uint8Array(new ArrayBuffer(vor + kopf.length + n), vor);
   pgm.set(kopf);
   // Four bytes of a pixel read as one number: grey and opaque is one
   // comparison.
-  const n = breite * hoehe;
-  if (rgba.length < 4 * n) return null;
   const bytes = rgba.byteOffset % 4 === 0 ? rgba : rgba.slice(0, 4 * n);
-  const pixel = new Uint32Array(bytes.buffer, bytes.byteOffset, n);
+  const pixel = new Int32Array(bytes.buffer, bytes.byteOffset, n);
   const grau = pgm.subarray(kopf.length);
-  for (let k = 0; k < n; k++) {
-    const v = pixel[k];
-    const w = KLEIN_ZUERST ? v & 0xff : v >>> 24;
-    if (v !== (KLEIN_ZUERST ? (0xff000000 | (w * 0x010101)) >>> 0 : ((w * 0x01010100) | 0xff) >>> 0)) return null;
-    grau[k] = w;
+  if (KLEIN_ZUERST) {
+    for (let k = 0; k < n; k++) {
+      const v = pixel[k];
+      const w = v & 0xff;
+      if (v !== ((w * 0x010101) | -0x1000000)) return null;
+      grau[k] = w;
+    }
+  } else {
+    for (let k = 0; k < n; k++) {
+      const v = pixel[k];
+      const w = v >>> 24;
+      if (v !== ((w * 0x01010100) | 0xff)) return null;
+      grau[k] = w;
+    }
   }
   return pgm;
 }
@@ -94,23 +125,48 @@ export function grauPgm(rgba, breite, hoehe) {
  * rounded), as the OCR engine sees a page with colour.
  */
 export function grauAusRgba(rgba, breite, hoehe) {
-  const grau = new Uint8Array(breite * hoehe);
-  for (let k = 0, i = 0; k < grau.length; k++, i += 4) {
+  const n = breite * hoehe;
+  const grau = new Uint8Array(n);
+  // Four bytes of a pixel read as one number: a pixel whose three channels
+  // agree has their value as its grey (see GRAU_GLEICH).
+  if (KLEIN_ZUERST && rgba.byteOffset % 4 === 0 && rgba.length >= 4 * n) {
+    const pixel = new Int32Array(rgba.buffer, rgba.byteOffset, n);
+    for (let k = 0; k < n; k++) {
+      const v = pixel[k];
+      const r = v & 0xff;
+      if (((v ^ (v >>> 8)) & 0xffff) === 0) grau[k] = r;
+      else grau[k] = Math.round(0.299 * r + 0.587 * ((v >>> 8) & 0xff) + 0.114 * ((v >>> 16) & 0xff));
+    }
+    return grau;
+  }
+  for (let k = 0, i = 0; k < n; k++, i += 4) {
     grau[k] = Math.round(0.299 * rgba[i] + 0.587 * rgba[i + 1] + 0.114 * rgba[i + 2]);
   }
   return grau;
 }
 
-// Whether the machine stores numbers with their lowest byte first (the byte
-// order of a pixel read as one number).
-const KLEIN_ZUERST = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;
-
 /**
  * How many pixels of the grey image `grau` have each grey value 0–255.
  */
 export function grauVerteilung(grau) {
+  return grauZaehlen(grau, grau.length);
+}
+
+// The count of the first `n` grey values of `grau`. Four counts side by side,
+// a pixel to each in turn: paper is one grey again and again, and counting
+// it into one place would make each count wait for the one before.
+function grauZaehlen(grau, n) {
+  const teile = new Uint32Array(1024);
+  let k = 0;
+  for (; k + 3 < n; k += 4) {
+    teile[grau[k]]++;
+    teile[256 + grau[k + 1]]++;
+    teile[512 + grau[k + 2]]++;
+    teile[768 + grau[k + 3]]++;
+  }
+  for (; k < n; k++) teile[grau[k]]++;
   const verteilung = new Uint32Array(256);
-  for (let i = 0, n = grau.length; i < n; i++) verteilung[grau[i]]++;
+  for (let w = 0; w < 256; w++) verteilung[w] = teile[w] + teile[256 + w] + teile[512 + w] + teile[768 + w];
   return verteilung;
 }
 
@@ -197,9 +253,21 @@ export function schraeglage(grau, breite, hoehe, verteilung = null) {
   const ys = new Float64Array(xs.length);
   let anzahl = 0;
   let k = 0;
+  // Paper four pixels at a time (see `hellerAls`).
+  const hell = hellerAls(schwelle);
+  const worte = hell ? wortSicht(grau) : null;
+  const { plus, oder, und } = hell ?? {};
   for (let y = 0; y < hoehe; y++) {
-    for (let x = 0; x < breite; x++) {
-      if (grau[y * breite + x] > schwelle) continue;
+    for (let x = 0, i = y * breite; x < breite; x++, i++) {
+      if (worte && (i & 3) === 0 && x + 4 <= breite) {
+        const u = ~worte[i >> 2];
+        if (((((u & 0x7f7f7f7f) + plus) | (u & oder)) & (u | und) & 0x80808080) === 0) {
+          x += 3;
+          i += 3;
+          continue;
+        }
+      }
+      if (grau[i] > schwelle) continue;
       if (k++ % schritt !== 0) continue;
       xs[anzahl] = x - breite / 2;
       ys[anzahl] = y;
@@ -237,6 +305,8 @@ const FELD_MIN_FUELLUNG = 0.5;
 // Grey at or below this is dark; a cell with more than half of its pixels
 // dark lies on a dark field.
 const DUNKEL = 128;
+// 1 for a value v whose pixel (v, v, v) is dark by the same sum as any other.
+const DUNKEL_GLEICH = Uint8Array.from({ length: 256 }, (_, v) => (0.299 * v + 0.587 * v + 0.114 * v <= DUNKEL ? 1 : 0));
 
 /**
  * Light text on dark fields (a table header printed white on a dark band, a
@@ -260,7 +330,35 @@ export function dunkleFelderAufhellen(pixel, breite, hoehe, pixelJePunkt, kanael
   const zb = Math.ceil(breite / zelle);
   const zh = Math.ceil(hoehe / zelle);
   const dunkel = new Uint32Array(zb * zh);
-  for (let y = 0; y < hoehe; y++) {
+  // A grey page: dark pixels counted into their cells, paper passed over
+  // four pixels at a time (see `hellerAls`).
+  const worte = kanaele === 1 ? wortSicht(pixel) : null;
+  const wortweise = worte !== null && worte.length > 0;
+  // An RGBA page four bytes a pixel read as one number.
+  const rgbaWorte =
+    kanaele !== 1 && KLEIN_ZUERST && pixel.byteOffset % 4 === 0 && pixel.length >= 4 * breite * hoehe
+      ? new Int32Array(pixel.buffer, pixel.byteOffset, breite * hoehe)
+      : null;
+  if (wortweise) {
+    const { plus, oder, und } = hellerAls(DUNKEL);
+    const zelleVon = new Int32Array(breite);
+    for (let x = 0; x < breite; x++) zelleVon[x] = Math.floor(x / zelle);
+    for (let y = 0; y < hoehe; y++) {
+      const zeile = Math.floor(y / zelle) * zb;
+      for (let x = 0, i = y * breite; x < breite; x++, i++) {
+        if ((i & 3) === 0 && x + 4 <= breite) {
+          const u = ~worte[i >> 2];
+          if (((((u & 0x7f7f7f7f) + plus) | (u & oder)) & (u | und) & 0x80808080) === 0) {
+            x += 3;
+            i += 3;
+            continue;
+          }
+        }
+        if (pixel[i] <= DUNKEL) dunkel[zeile + zelleVon[x]]++;
+      }
+    }
+  }
+  for (let y = 0; y < hoehe && !wortweise; y++) {
     const zeile = Math.floor(y / zelle) * zb;
     // One cell's stretch of the row at a time.
     for (let zx = 0, x0 = 0; x0 < breite; zx++, x0 += zelle) {
@@ -268,6 +366,13 @@ export function dunkleFelderAufhellen(pixel, breite, hoehe, pixelJePunkt, kanael
       let n = 0;
       if (kanaele === 1) {
         for (let i = y * breite + x0, ende = y * breite + x1; i < ende; i++) if (pixel[i] <= DUNKEL) n++;
+      } else if (rgbaWorte) {
+        // A pixel whose channels agree is dark as its value is (see DUNKEL_GLEICH).
+        for (let k = y * breite + x0, ende = y * breite + x1; k < ende; k++) {
+          const v = rgbaWorte[k];
+          if (((v ^ (v >>> 8)) & 0xffff) === 0) n += DUNKEL_GLEICH[v & 0xff];
+          else if (0.299 * (v & 0xff) + 0.587 * ((v >>> 8) & 0xff) + 0.114 * ((v >>> 16) & 0xff) <= DUNKEL) n++;
+        }
       } else {
         for (let i = (y * breite + x0) * 4, ende = (y * breite + x1) * 4; i < ende; i += 4) {
           if (0.299 * pixel[i] + 0.587 * pixel[i + 1] + 0.114 * pixel[i + 2] <= DUNKEL) n++;
@@ -405,8 +510,7 @@ const LINIE_SAUM_KONTRAST = 10;
 
 // The grey of the paper: the median of the page (a page of print is mostly paper).
 function papierGrau(grauwerte, n) {
-  const verteilung = new Uint32Array(256);
-  for (let k = 0; k < n; k++) verteilung[grauwerte[k]]++;
+  const verteilung = grauZaehlen(grauwerte, n);
   let summe = 0;
   for (let w = 0; w < 256; w++) {
     summe += verteilung[w];
@@ -447,13 +551,15 @@ const STRICHEL_VERBUNDEN = 4;
 // together, nearly all thin across (at most `dick` pixels through their
 // middles: the strokes of a row of letters of one kind are taller) and free
 // of other ink around them (the tops of a row of digits are thin, but run
-// on into the digits' strokes).
-function laeufeMarkieren(feld, grauwerte, gZeile, gSpalte, maske, bit, n, m, lang, takt, dick) {
+// on into the digits' strokes). Lines i where `belegt[i]` is 0 have no dark
+// pixel in `feld` and are passed over.
+function laeufeMarkieren(feld, grauwerte, gZeile, gSpalte, maske, bit, n, m, lang, takt, dick, belegt) {
   // The marks of the dashed row being followed: their starts and ends.
   const marken = new Int32Array(m + 2);
   // `feld` four pixels a word, to pass over paper a word at a time.
   const worte = wortSicht(feld);
   for (let i = 0; i < n; i++) {
+    if (!belegt[i]) continue;
     let anfang = -1;
     let letzter = -2;
     let anzahl = 0;
@@ -607,22 +713,40 @@ function laeufeMarkieren(feld, grauwerte, gZeile, gSpalte, maske, bit, n, m, lan
 
 // Fills `feld` (all 0) for laeufeMarkieren from the page's `grauwerte`
 // (`breite` × `hoehe`, dark at `grenze` and below): 1 where a pixel is dark,
-// 2 where the pixel below it is.
-function feldFuellen(feld, grauwerte, grenze, breite, hoehe) {
-  const n = breite * hoehe;
-  for (let k = 0; k < n; k++) {
-    if (grauwerte[k] > grenze) continue;
-    feld[k] |= 1;
-    if (k >= breite) feld[k - breite] |= 2;
+// 2 where the pixel below it is. `zeilen` (`hoehe`) and `spalten`
+// (`breite`) get 1 for each row and column with a dark pixel. Paper is
+// passed over four pixels a word where the grey values begin on a word.
+function feldFuellen(feld, grauwerte, grenze, breite, hoehe, zeilen, spalten) {
+  const hell = hellerAls(grenze);
+  const worte = hell ? wortSicht(grauwerte) : null;
+  const { plus, oder, und } = hell ?? {};
+  for (let y = 0; y < hoehe; y++) {
+    const anfang = y * breite;
+    const ende = anfang + breite;
+    for (let k = anfang; k < ende; k++) {
+      if (worte && (k & 3) === 0 && k + 4 <= ende) {
+        const u = ~worte[k >> 2];
+        if (((((u & 0x7f7f7f7f) + plus) | (u & oder)) & (u | und) & 0x80808080) === 0) {
+          k += 3;
+          continue;
+        }
+      }
+      if (grauwerte[k] > grenze) continue;
+      feld[k] |= 1;
+      if (k >= breite) feld[k - breite] |= 2;
+      zeilen[y] = 1;
+      spalten[k - anfang] = 1;
+    }
   }
 }
 
 // The page's `feld` turned about its diagonal into `feldQ` (all 0, `hoehe`
 // pixels a row): 1 where a pixel is dark, 2 where the pixel right of it is.
 // Paper is passed over four pixels a word.
-function feldDrehen(feld, feldQ, breite, hoehe) {
+function feldDrehen(feld, feldQ, breite, hoehe, zeilen) {
   const worte = wortSicht(feld);
   for (let y = 0; y < hoehe; y++) {
+    if (!zeilen[y]) continue;
     for (let x = 0, k = y * breite; x < breite; x++, k++) {
       if ((k & 3) === 0 && x + 4 <= breite && worte[k >> 2] === 0) {
         x += 3;
@@ -638,17 +762,23 @@ function feldDrehen(feld, feldQ, breite, hoehe) {
 
 // `quelle` (`breite` × `hoehe`, mostly 0) turned about its diagonal into
 // `ziel` (`hoehe` pixels a row), which is 0 wherever `quelle` is: only the
-// pixels not 0 are carried over, paper passed over four pixels a word.
-function drehen(quelle, ziel, breite, hoehe) {
+// pixels not 0 are carried over, paper passed over four pixels a word, and
+// only the rows y where `zeilen[y]` is 1 (the others are all 0). `gesetzt`
+// (`breite`) gets 1 for each line of `ziel` a pixel was carried into.
+function drehen(quelle, ziel, breite, hoehe, zeilen, gesetzt) {
   const worte = wortSicht(quelle);
   for (let y = 0; y < hoehe; y++) {
+    if (!zeilen[y]) continue;
     for (let x = 0, k = y * breite; x < breite; x++, k++) {
       if ((k & 3) === 0 && x + 4 <= breite && worte[k >> 2] === 0) {
         x += 3;
         k += 3;
         continue;
       }
-      if (quelle[k] !== 0) ziel[x * hoehe + y] = quelle[k];
+      if (quelle[k] !== 0) {
+        ziel[x * hoehe + y] = quelle[k];
+        gesetzt[x] = 1;
+      }
     }
   }
   return ziel;
@@ -659,18 +789,37 @@ function wortSicht(bytes) {
   return new Uint32Array(bytes.buffer, bytes.byteOffset, bytes.byteOffset % 4 === 0 ? bytes.length >> 2 : 0);
 }
 
+/**
+ * Four grey values read as one word `w` are all lighter than `grenze` when
+ * `((((~w & 0x7f7f7f7f) + plus) | (~w & oder)) & (~w | und) & 0x80808080) === 0`
+ * with {plus, oder, und} from here (null where no such test is needed or
+ * can be made: `grenze` outside 0–254). Each byte is turned (255 − grey): a
+ * byte above n = 254 − grenze is dark. Below 128, its low seven bits plus
+ * 127 − n reach its top bit exactly then, and a byte whose own top bit is
+ * set is above n; from 128 on, its top bit must be set and its low seven
+ * bits plus 255 − n reach it. No sum carries into the next byte, so the
+ * order of the bytes in the word does not matter.
+ */
+export function hellerAls(grenze) {
+  if (!(grenze >= 0 && grenze <= 254)) return null;
+  const n = 254 - grenze;
+  return n < 128 ? { plus: (127 - n) * 0x01010101, oder: -1, und: -1 } : { plus: (255 - n) * 0x01010101, oder: 0, und: 0 };
+}
+
 // Across the rules of one direction in `maske` (bit `bit`), `n1` lines of
 // `m1` pixels, pixel j of line i at i × m1 + j in `maske` and `feld` (see
 // laeufeMarkieren), at i × gZeile + j × gSpalte in the page: bands of
 // marked pixels at most `dick` thick, standing alone, appended to `malen`
-// (the page's index and the grey to paint it in).
-function baenderMalen(f, maske, feld, grauwerte, gZeile, gSpalte, bit, n1, m1, malen) {
+// (the page's index and the grey to paint it in). Lines i where `belegt[i]`
+// is 0 have nothing marked and are passed over.
+function baenderMalen(f, maske, feld, grauwerte, gZeile, gSpalte, bit, n1, m1, malen, belegt) {
   const { dick, nachbar, saumBreite, saumGrenze, papier } = f;
   const anderes = 3 - bit;
   const liste = [];
   // `maske` four pixels a word, to pass over paper a word at a time.
   const worte = wortSicht(maske);
   for (let i = 0; i < n1; i++) {
+    if (!belegt[i]) continue;
     const basis = i * m1;
     const g0 = i * gZeile;
     liste.length = 0;
@@ -740,12 +889,7 @@ export function linienEntfernen(pixel, breite, hoehe, pixelJePunkt, kanaele = 4)
   if (!pixel || breite < 1 || hoehe < 1 || !(pixelJePunkt > 0)) return 0;
   const n = breite * hoehe;
   let grauwerte = pixel;
-  if (kanaele !== 1) {
-    grauwerte = new Uint8Array(n);
-    for (let k = 0, i = 0; k < n; k++, i += 4) {
-      grauwerte[k] = Math.round(0.299 * pixel[i] + 0.587 * pixel[i + 1] + 0.114 * pixel[i + 2]);
-    }
-  }
+  if (kanaele !== 1) grauwerte = grauAusRgba(pixel, breite, hoehe);
   const papier = papierGrau(grauwerte, n);
   const grenze = papier - LINIE_KONTRAST;
   if (grenze <= 0) return 0;
@@ -758,13 +902,25 @@ export function linienEntfernen(pixel, breite, hoehe, pixelJePunkt, kanaele = 4)
   // memory, and over paper a word at a time.
   const maske = new Uint8Array(n);
   const feld = new Uint8Array(n);
-  feldFuellen(feld, grauwerte, grenze, breite, hoehe);
-  laeufeMarkieren(feld, grauwerte, breite, 1, maske, 1, hoehe, breite, langQuer, takt, dick);
+  // Rows and columns with a dark pixel; only their lines can hold a rule,
+  // and only they are passed over.
+  const zeilen = new Uint8Array(hoehe + 1);
+  const spalten = new Uint8Array(breite + 1);
+  feldFuellen(feld, grauwerte, grenze, breite, hoehe, zeilen, spalten);
+  // A line of `feld` holds the dark pixels of its own and of the next.
+  const beide = (a, l) => a.map((v, i) => (i < l ? v | a[i + 1] : 0));
+  laeufeMarkieren(feld, grauwerte, breite, 1, maske, 1, hoehe, breite, langQuer, takt, dick, beide(zeilen, hoehe));
   const feldQ = new Uint8Array(n);
-  feldDrehen(feld, feldQ, breite, hoehe);
-  const maskeQ = drehen(maske, new Uint8Array(n), breite, hoehe);
-  laeufeMarkieren(feldQ, grauwerte, 1, breite, maskeQ, 2, breite, hoehe, lang, takt, dick);
-  drehen(maskeQ, maske, hoehe, breite);
+  feldDrehen(feld, feldQ, breite, hoehe, zeilen);
+  // Rules marked across rows lie in rows with ink, but may bridge a gap in
+  // a column of none: the columns they reach are noted.
+  const spaltenMarken = new Uint8Array(breite);
+  const maskeQ = drehen(maske, new Uint8Array(n), breite, hoehe, zeilen, spaltenMarken);
+  laeufeMarkieren(feldQ, grauwerte, 1, breite, maskeQ, 2, breite, hoehe, lang, takt, dick, beide(spalten, breite));
+  for (let x = 0; x < breite; x++) spaltenMarken[x] |= spalten[x];
+  const zeilenMarken = new Uint8Array(hoehe);
+  drehen(maskeQ, maske, hoehe, breite, spaltenMarken, zeilenMarken);
+  for (let y = 0; y < hoehe; y++) zeilenMarken[y] |= zeilen[y];
   const f = {
     dick,
     nachbar: Math.max(2, Math.round(LINIE_NACHBAR_PT * pixelJePunkt)),
@@ -775,8 +931,8 @@ export function linienEntfernen(pixel, breite, hoehe, pixelJePunkt, kanaele = 4)
   // The rows' rules across, down each column; then the columns' rules
   // across, along each row, painted over them.
   const malen = [];
-  baenderMalen(f, maskeQ, feldQ, grauwerte, 1, breite, 1, breite, hoehe, malen);
-  baenderMalen(f, maske, feld, grauwerte, breite, 1, 2, hoehe, breite, malen);
+  baenderMalen(f, maskeQ, feldQ, grauwerte, 1, breite, 1, breite, hoehe, malen, spaltenMarken);
+  baenderMalen(f, maske, feld, grauwerte, breite, 1, 2, hoehe, breite, malen, zeilenMarken);
   for (let p = 0; p < malen.length; p += 2) {
     const k = malen[p];
     const w = malen[p + 1];

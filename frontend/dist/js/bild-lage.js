@@ -5,7 +5,7 @@
 // a small part of its reading. The finding is pure and runs in Node alike;
 // `lageAnwenden` and `aufrichten` cut and turn the page's canvas in the
 // browser.
-import { grauVerkleinert, grauVerteilung, otsuSchwelle, schraeglage } from './bild-kern.js';
+import { grauVerkleinert, grauVerteilung, hellerAls, otsuSchwelle, schraeglage } from './bild-kern.js';
 
 /** Longest side of the grey copy on which the lie of a page is found, in pixels. */
 export const LAGE_MAX_PIXEL = 1600;
@@ -306,20 +306,19 @@ function querFinden(grau, breite, hoehe) {
   const nb = Math.ceil(gh / sh);
   const zeilen = new Float64Array(ns * gh);
   const spalten = new Float64Array(nb * gb);
-  // Per pixel column: its column of the coarse copy and its strip's offset.
-  const spalteVon = new Int32Array(gb * k);
-  const streifenVon = new Int32Array(gb * k);
-  for (let x = 0; x < gb * k; x++) {
-    spalteVon[x] = Math.floor(x / k);
-    streifenVon[x] = Math.floor(spalteVon[x] / sb) * gh;
-  }
+  // Per column of the coarse copy: its strip's offset.
+  const streifenVon = new Int32Array(gb);
+  for (let gx = 0; gx < gb; gx++) streifenVon[gx] = Math.floor(gx / sb) * gh;
+  // The darkness of a row's k pixels of one coarse column summed first: the
+  // sums are whole numbers, exact in any order.
   for (let y = 0; y < gh * k; y++) {
     const gy = Math.floor(y / k);
     const band = Math.floor(gy / sh) * gb;
-    for (let x = 0, i = y * breite; x < gb * k; x++, i++) {
-      const dunkel = 255 - grau[i];
-      zeilen[streifenVon[x] + gy] += dunkel;
-      spalten[band + spalteVon[x]] += dunkel;
+    for (let gx = 0, i = y * breite; gx < gb; gx++) {
+      let dunkel = 0;
+      for (const ende = i + k; i < ende; i++) dunkel += 255 - grau[i];
+      zeilen[streifenVon[gx] + gy] += dunkel;
+      spalten[band + gx] += dunkel;
     }
   }
   let laengs = 0;
@@ -378,8 +377,20 @@ function lageMessen(grau, breite, hoehe, verteilung = grauVerteilung(grau)) {
   const ns = Math.ceil(b / sb);
   const zeilen = new Uint32Array(ns * lang);
   let tinte = 0;
+  // Paper four pixels at a time (see `hellerAls`).
+  const hell = hellerAls(schwelle);
+  const worte = hell && g.byteOffset % 4 === 0 ? new Uint32Array(g.buffer, g.byteOffset, g.length >> 2) : null;
+  const { plus, oder, und } = hell ?? {};
   for (let y = 0; y < h; y++) {
     for (let x = 0, i = y * b; x < b; x++, i++) {
+      if (worte && (i & 3) === 0 && x + 4 <= b) {
+        const u = ~worte[i >> 2];
+        if (((((u & 0x7f7f7f7f) + plus) | (u & oder)) & (u | und) & 0x80808080) === 0) {
+          x += 3;
+          i += 3;
+          continue;
+        }
+      }
       if (g[i] <= schwelle) {
         zeilen[Math.floor(x / sb) * lang + y + versatz - Math.round(x * steigung)]++;
         tinte++;

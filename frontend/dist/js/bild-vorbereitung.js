@@ -65,7 +65,9 @@ function arbeiterStarten() {
     ohneArbeiter = true;
     return null;
   }
-  const a = { w, offen: new Map(), bereit: null };
+  // `vorgemerkt`: steps given to it that wait for it to say it runs;
+  // `laeuft` once it has.
+  const a = { w, offen: new Map(), vorgemerkt: 0, laeuft: false, bereit: null };
   const weg = (fehler) => {
     const i = arbeiter.indexOf(a);
     if (i >= 0) arbeiter.splice(i, 1);
@@ -76,6 +78,7 @@ function arbeiterStarten() {
   a.bereit = new Promise((bereit) => {
     w.addEventListener('message', ({ data }) => {
       if (data?.bereit) {
+        a.laeuft = true;
         bereit(true);
         return;
       }
@@ -95,12 +98,25 @@ function arbeiterStarten() {
   return a;
 }
 
+// The steps a worker holds.
+const last = (a) => a.offen.size + a.vorgemerkt;
+
 // The worker with the fewest pages, or a new one while there are fewer than BILD_ARBEITER.
 function arbeiterWaehlen() {
   let bester = null;
-  for (const a of arbeiter) if (!bester || a.offen.size < bester.offen.size) bester = a;
-  if (bester && (bester.offen.size === 0 || arbeiter.length >= BILD_ARBEITER)) return bester;
+  for (const a of arbeiter) if (!bester || last(a) < last(bester)) bester = a;
+  if (bester && (last(bester) === 0 || arbeiter.length >= BILD_ARBEITER)) return bester;
   return arbeiterStarten() ?? bester;
+}
+
+/**
+ * How many steps could start at once now, each in a worker of its own that
+ * holds none (a worker not yet started counts as one); 1 where the steps
+ * run in the page.
+ */
+export function arbeiterFrei() {
+  if (ohneArbeiter || typeof Worker !== 'function') return 1;
+  return BILD_ARBEITER - arbeiter.length + arbeiter.filter((a) => last(a) === 0).length;
 }
 
 /**
@@ -110,7 +126,18 @@ function arbeiterWaehlen() {
  */
 export async function vorbereiten(art, argumente, uebergeben = []) {
   const a = ohneArbeiter || typeof Worker !== 'function' ? null : arbeiterWaehlen();
-  if (a && (await a.bereit)) {
+  // A worker that runs is given the step at once; one that is starting
+  // counts it from now, for the next step chosen meanwhile.
+  let laeuft = a?.laeuft === true;
+  if (a && !laeuft) {
+    a.vorgemerkt++;
+    try {
+      laeuft = await a.bereit;
+    } finally {
+      a.vorgemerkt--;
+    }
+  }
+  if (laeuft) {
     const nr = ++auftragNr;
     return new Promise((resolve, reject) => {
       a.offen.set(nr, { resolve, reject });

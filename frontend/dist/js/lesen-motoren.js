@@ -70,6 +70,11 @@ export function ocrStartText(nr, n) {
   return `Seite ${nr} von ${n}: Texterkennung wird vorbereitet …`;
 }
 
+/** Whether an engine runs and waits for a page. */
+export function ocrMotorWartet() {
+  return ocrPool.frei.length > 0;
+}
+
 /** An engine for one page: a free one, one started now (up to the limit), or the first one freed. */
 export async function ocrHolen() {
   ocrPool.seitenKommen = true;
@@ -130,18 +135,18 @@ function vorabStarten(starten) {
   );
 }
 
-// A few lines of print as invoices have them, drawn here: nothing of a page
-// read is in it.
-const PROBEZEILEN = ['Rechnung Nr. 2026-0815 vom 12.03.2026', 'Menge 3 Stück à 41,15 EUR  Summe 123,45 EUR', 'Umsatzsteuer 19 % 23,46 EUR  Zahlbar bis 26.03.2026'];
+// Lines of print as invoices have them, drawn here: nothing of a page read
+// is in them. The first is short (see `bereitStarten`).
+const PROBEZEILEN = ['Summe 123,45 EUR', 'Menge 3 Stück à 41,15 EUR  Summe 123,45 EUR'];
 
-function probebild() {
-  const c = leinwand(1100, 60 + PROBEZEILEN.length * 56);
+function probebild(zeile) {
+  const c = leinwand(60 + 20 * zeile.length, 116);
   const ctx = c.getContext('2d');
   ctx.fillStyle = '#ffffff';
   ctx.fillRect(0, 0, c.width, c.height);
   ctx.fillStyle = '#000000';
   ctx.font = '34px sans-serif';
-  PROBEZEILEN.forEach((z, i) => ctx.fillText(z, 30, 70 + i * 56));
+  ctx.fillText(zeile, 30, 70);
   return pngBytes(c).finally(() => freigeben(c));
 }
 
@@ -154,8 +159,10 @@ function probebild() {
 // finds that code compiled; the compiled code is the engine's core's, shared
 // by every engine of the page. A document whose pages need OCR ends it as
 // soon as that is known, after the picture being read, so that its first
-// page is drawn beside no more than that.
-const OCR_PROBE_LESUNGEN = 15;
+// page is drawn beside no more than that. The picture is one line, and the
+// first reading, the slowest by far (in WebKit a second and more), a short
+// one: the page that comes while it is read waits for that reading.
+const OCR_PROBE_LESUNGEN = 45;
 const OCR_PROBE_MS = 10000;
 
 async function bereitStarten() {
@@ -163,10 +170,10 @@ async function bereitStarten() {
   // A page waiting for it sees its start done.
   ocrPool.starts.set(motor, 1);
   try {
-    const bild = await probebild();
+    const [kurz, bild] = await Promise.all(PROBEZEILEN.map(probebild));
     const ende = performance.now() + OCR_PROBE_MS;
-    for (let i = 0; bild && i < OCR_PROBE_LESUNGEN && !ocrPool.seitenKommen && performance.now() < ende; i++) {
-      await motor.erkennen(bild, 300, null);
+    for (let i = 0; kurz && bild && i < OCR_PROBE_LESUNGEN && !ocrPool.seitenKommen && performance.now() < ende; i++) {
+      await motor.erkennen(i === 0 ? kurz : bild, 300, null);
     }
   } catch {
     // Only time is lost: the engine that failed is not trusted with a page.

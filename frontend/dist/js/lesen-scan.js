@@ -5,10 +5,10 @@
 // gates shared by every document read.
 import { aufrichten, zeilenVerschoben } from './bild-lage.js';
 import { SCHRAEG_MAX_PIXEL, grauVerkleinert, schraeglage } from './bild-kern.js';
-import { vorbereiten } from './bild-vorbereitung.js';
+import { arbeiterFrei, vorbereiten } from './bild-vorbereitung.js';
 import { fehlerMit } from './lesen-fehler.js';
 import { ausgelasseneBereiche, ausgelasseneErgaenzt, grauAusschnitt } from './lesen-luecken.js';
-import { TEXT_OCR, ocrHolen, ocrMotorenGrenze, ocrZurueck } from './lesen-motoren.js';
+import { TEXT_OCR, ocrHolen, ocrMotorWartet, ocrMotorenGrenze, ocrZurueck } from './lesen-motoren.js';
 import { kleineSchrift, kleineSchriftErsetzt, ocrStuecke } from './lesen-ocr.js';
 import { dokumentAufgabe, freigeben, leinwand, pngBytes, zeichnen } from './lesen-pdf.js';
 import { zeilenBilden } from './lesen-zeilen.js';
@@ -95,14 +95,16 @@ export const OCR_ZEICHNEN_ZUGLEICH = 2;
 // waits while a page is drawn: the next pages are ready when one is freed.
 // Pages are drawn OCR_ZEICHNEN_ZUGLEICH at once, each on a renderer worker
 // of its own (see `ocrZeichner`), one decoded there while another is
-// straightened here. Pages being drawn or waiting, encoded, for an engine
-// are at most as many as engines (the gate `voraus`): with the pages in
-// recognition, no more page images exist at once than twice the engines, all
-// encoded (a grey page one byte a pixel; a page with colour as PNG and its
-// grey, one byte a pixel, to find what the engine left out) but those being
-// drawn, and no more canvases (each at most OCR_MAX_PIXEL on its longest
-// side, and its turned copy) than pages drawn at once. Both gates serve pages in the order they
-// came, across documents.
+// straightened here; a page whose pixels are taken leaves its place to the
+// next while a worker prepares it. Pages being drawn, prepared or waiting,
+// encoded, for an engine are at most as many as engines (the gate
+// `voraus`): with the pages in recognition, no more page images exist at
+// once than twice the engines, all encoded (a grey page one byte a pixel; a
+// page with colour as PNG and its grey, one byte a pixel, to find what the
+// engine left out) but those being drawn or prepared, and no more canvases
+// (each at most OCR_MAX_PIXEL on its longest side, and its turned copy) than
+// pages drawn at once, besides one for each page with colour while its PNG
+// is made. Both gates serve pages in the order they came, across documents.
 const ocrBand = { voraus: null, zeichnen: schranke(OCR_ZEICHNEN_ZUGLEICH) };
 
 function vorausSchranke() {
@@ -164,12 +166,24 @@ export function ocrZeichner(pdfjs, dok) {
 // turned upright and straightened (see `aufrichten`, `geraderichten`), and
 // makes it ready for the engine (see `seiteAufbereiten`): a grey page as its
 // grey values (see `grauPgm`), a page with colour as drawn (PNG). The steps
-// on the page's pixels run in a worker beside the page (see `vorbereiten`),
-// while the page draws the next. Gives {bild, s} with the scale drawn at.
-async function seiteVorbereiten(pdfjs, zeichner, seite, nr) {
-  const platz = zeichner.nehmen();
+// on the page's pixels run in a worker beside the page (see `vorbereiten`).
+// Once its pixels are taken, the canvas and the place are freed and
+// `gezeichnet()` is called: the next page is drawn while this one is
+// prepared. A page with colour is put on a canvas again for its PNG. Gives
+// {bild, s} with the scale drawn at.
+async function seiteVorbereiten(pdfjs, zeichner, seite, nr, gezeichnet) {
+  let platz = zeichner.nehmen();
   let c = null;
   let zseite = seite;
+  const loslassen = () => {
+    if (c) freigeben(c);
+    c = null;
+    if (zseite !== seite) zseite.cleanup();
+    zseite = seite;
+    platz?.frei();
+    platz = null;
+    gezeichnet();
+  };
   try {
     const zdok = await platz.dok;
     if (zdok !== zeichner.dok) zseite = await zdok.getPage(nr);
@@ -177,18 +191,36 @@ async function seiteVorbereiten(pdfjs, zeichner, seite, nr) {
     const s = Math.min(await ocrMassstab(pdfjs, zseite, grund), OCR_MAX_PIXEL / Math.max(grund.width, grund.height));
     c = leinwand(Math.floor(grund.width * s), Math.floor(grund.height * s));
     await zeichnen(zseite, c, zseite.getViewport({ scale: s }));
+    const wieGezeichnet = c;
+    // An engine waiting for this page, and workers free for both steps: the
+    // page is prepared as drawn at once, beside the finding of its lie, and
+    // that work is kept when the page lies right (a scan mostly does).
+    let vorab = null;
+    if (ocrMotorWartet() && arbeiterFrei() >= 2) {
+      const p = c.getContext('2d', { willReadFrequently: true }).getImageData(0, 0, c.width, c.height);
+      vorab = vorbereiten('seite', [p.data, c.width, c.height, s], [p.data.buffer]);
+      vorab.catch(() => {});
+    }
     // A photographed receipt cut to its paper, a page on its side turned upright.
     const lage = await aufrichten(c, leinwand, freigeben, (rgba, b, h) => vorbereiten('lage', [rgba, b, h], [rgba.buffer]));
     c = lage.c;
     c = geraderichten(c, lage.schraeg);
-    const ctx = c.getContext('2d', { willReadFrequently: true });
-    const pixel = ctx.getImageData(0, 0, c.width, c.height);
     const breite = c.width;
     const hoehe = c.height;
-    const fertig = await vorbereiten('seite', [pixel.data, breite, hoehe, s], [pixel.data.buffer]);
+    let fertig;
+    if (vorab && c === wieGezeichnet) {
+      loslassen();
+      fertig = await vorab;
+    } else {
+      const pixel = c.getContext('2d', { willReadFrequently: true }).getImageData(0, 0, breite, hoehe);
+      loslassen();
+      fertig = await vorbereiten('seite', [pixel.data, breite, hoehe, s], [pixel.data.buffer]);
+    }
     let bild = fertig.pgm;
     if (!bild) {
-      if (fertig.geaendert) ctx.putImageData(new ImageData(fertig.pixel, breite, hoehe), 0, 0);
+      // Drawn on white, every pixel is opaque: put back, it is the page as drawn (or as changed).
+      c = leinwand(breite, hoehe);
+      c.getContext('2d').putImageData(new ImageData(fertig.pixel, breite, hoehe), 0, 0);
       bild = await pngBytes(c);
     }
     if (!bild) throw fehlerMit(TEXT_OCR);
@@ -196,8 +228,8 @@ async function seiteVorbereiten(pdfjs, zeichner, seite, nr) {
     return { bild, s, drehung: lage.drehung, versatz: lage.versatz, grau: fertig.grau, breite, hoehe };
   } finally {
     if (c) freigeben(c);
-    if (zseite !== seite) zseite.cleanup();
-    platz.frei();
+    c = null;
+    if (platz) loslassen();
   }
 }
 
@@ -215,12 +247,17 @@ export async function seiteOcr(pdfjs, zeichner, seite, nr, fortschritt, abgebroc
   try {
     let vorbereitet;
     await ocrBand.zeichnen.betreten();
+    let zeichnend = true;
+    const gezeichnet = () => {
+      if (zeichnend) ocrBand.zeichnen.verlassen();
+      zeichnend = false;
+    };
     try {
       // A reading that failed on another page draws nothing more.
       if (abgebrochen()) return { zeilen: [], drehung: 0 };
-      vorbereitet = await seiteVorbereiten(pdfjs, zeichner, seite, nr);
+      vorbereitet = await seiteVorbereiten(pdfjs, zeichner, seite, nr, gezeichnet);
     } finally {
-      ocrBand.zeichnen.verlassen();
+      gezeichnet();
     }
     const motor = await ocrHolen();
     voraus.verlassen();

@@ -281,7 +281,9 @@ std::optional<int64_t> bruttoSatz(const std::vector<rzeile>& rz, size_t i, const
 
 // The rates of gross items that print none, where exactly one assignment of
 // the items to the VAT rows gives each row's VAT as the VAT its items'
-// gross amounts contain (within a cent); empty where none or several do.
+// gross amounts contain (within a cent); where several do, the one that
+// gives each row that prints its base its gross (base + VAT) to the cent,
+// if only one does. Empty where none or several remain.
 std::vector<int64_t> bruttoSaetzeNachSteuer(const std::vector<rzeile>& rz, const std::vector<size_t>& zeilen,
                                             const summenwahl& w) {
   const size_t k = w.paare.size();
@@ -298,20 +300,25 @@ std::vector<int64_t> bruttoSaetzeNachSteuer(const std::vector<rzeile>& rz, const
   }
   size_t faelle = 1;
   for (size_t j = 0; j < zeilen.size(); ++j) faelle *= k;
-  std::optional<size_t> gefunden;
+  std::optional<size_t> gefunden, genau;
+  int anzahl = 0, genauAnzahl = 0;
   std::vector<int64_t> summen(k);
   for (size_t fall = 0; fall < faelle; ++fall) {
     std::fill(summen.begin(), summen.end(), 0);
     for (size_t j = 0, f = fall; j < zeilen.size(); ++j, f /= k) summen[f % k] += brutto[j];
-    bool alle = true;
+    bool alle = true, brutto = true;
     for (size_t r = 0; r < k && alle; ++r) {
-      alle = summen[r] > 0 && std::abs(enthalteneSteuer(summen[r], w.paare[r].satz) - w.paare[r].v) <= 1;
+      const steuerpaar& p = w.paare[r];
+      alle = summen[r] > 0 && std::abs(enthalteneSteuer(summen[r], p.satz) - p.v) <= 1;
+      brutto = brutto && (!p.basis || summen[r] == p.b + p.v);
     }
     if (!alle) continue;
-    if (gefunden) return {};
     gefunden = fall;
+    ++anzahl;
+    if (brutto) genau = fall, ++genauAnzahl;
   }
-  if (!gefunden) return {};
+  if (anzahl > 1 && genauAnzahl == 1) gefunden = genau;
+  else if (anzahl != 1) return {};
   std::vector<int64_t> saetze;
   for (size_t j = 0, f = *gefunden; j < zeilen.size(); ++j, f /= k) saetze.push_back(w.paare[f % k].satz);
   return saetze;

@@ -944,13 +944,18 @@ void beschreibungLesen(const std::vector<rzeile>& rz, size_t i, const positionsb
           continue;
         }
         if (!wert[t]) {
-          // The times sign after a count in the cell before ("1 | X Brezel") is no text.
+          // A count and its times sign before the text ("1 X Brezel", "1 | X
+          // Brezel") are no text.
           const auto erstes = std::find(rz[j].teil.begin(), rz[j].teil.end(), t);
-          const size_t w = static_cast<size_t>(erstes - rz[j].teil.begin());
           std::string& text = textzellen.teile[t].Text;
-          if (erstes != rz[j].teil.end() && weg.contains({j, w}) && begriff(Begriff::Mal).passt(rz[j].woerter[w]) &&
-              text.starts_with(rz[j].woerter[w])) {
-            text = std::string(trimmen(std::string_view(text).substr(rz[j].woerter[w].size())));
+          for (size_t w = static_cast<size_t>(erstes - rz[j].teil.begin()), n = 0; w < rz[j].woerter.size() && n < 2; ++w, ++n) {
+            const std::string& x = rz[j].woerter[w];
+            const bool mal = begriff(Begriff::Mal).passt(x);
+            if (rz[j].teil[w] != t || !weg.contains({j, w}) || (!mal && n > 0) || !std::string_view(text).starts_with(x) ||
+                (!mal && (w + 1 >= rz[j].woerter.size() || !begriff(Begriff::Mal).passt(rz[j].woerter[w + 1])))) {
+              break;
+            }
+            text = std::string(trimmen(std::string_view(text).substr(x.size())));
           }
           behalten.push_back(std::move(textzellen.teile[t]));
         } else if (t == 0) {

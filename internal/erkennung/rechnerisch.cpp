@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cctype>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -255,25 +254,15 @@ void nettoAusBrutto(std::vector<rechenpos>& positionen, const std::vector<int64_
   }
 }
 
-// The rate of an item printed with VAT: the only rate of the document, a rate
-// of the VAT table printed on its line, or the tax letter of a VAT row ("A"
-// for the row "A 19 %"); none when it has none of them.
+// The rate of an item printed with VAT: the only rate of the document or a
+// rate of the VAT table printed on its line; none when it has neither (its
+// rate is then the one its amount adds up in, bruttoSaetzeNachSteuer).
 std::optional<int64_t> bruttoSatz(const std::vector<rzeile>& rz, size_t i, const summenwahl& w) {
   if (w.paare.size() == 1) return w.paare[0].satz;
   const rzeile& l = rz[i];
   for (const zahl& n : l.zahlen) {
     for (const steuerpaar& p : w.paare) {
       if (n.prozent && n.w / 100 == p.satz) return p.satz;
-    }
-  }
-  for (const steuerpaar& p : w.paare) {
-    const rzeile& zeile = rz[p.steuer->zeile];
-    if (zeile.woerter.empty() || zeile.woerter[0].size() != 1 || !std::isupper(static_cast<unsigned char>(zeile.woerter[0][0]))) {
-      continue;
-    }
-    const size_t nach = static_cast<size_t>(l.rand) < l.zahlen.size() ? l.zahlen[static_cast<size_t>(l.rand)].wort : 0;
-    for (size_t k = nach + 1; k < l.woerter.size(); ++k) {
-      if (l.woerter[k] == zeile.woerter[0]) return p.satz;
     }
   }
   return std::nullopt;
@@ -287,7 +276,7 @@ std::optional<int64_t> bruttoSatz(const std::vector<rzeile>& rz, size_t i, const
 std::vector<int64_t> bruttoSaetzeNachSteuer(const std::vector<rzeile>& rz, const std::vector<size_t>& zeilen,
                                             const summenwahl& w) {
   const size_t k = w.paare.size();
-  if (k < 2 || k > 4 || zeilen.empty() || zeilen.size() > 10) return {};
+  if (k < 2 || k > 4 || zeilen.empty()) return {};
   std::vector<int64_t> brutto;
   for (size_t i : zeilen) {
     // A subtotal, a total or a charge (shipping) among them: they are no run of items.
@@ -299,7 +288,8 @@ std::vector<int64_t> bruttoSaetzeNachSteuer(const std::vector<rzeile>& rz, const
     brutto.push_back(cent(l.zahlen[static_cast<size_t>(l.rand)]));
   }
   size_t faelle = 1;
-  for (size_t j = 0; j < zeilen.size(); ++j) faelle *= k;
+  for (size_t j = 0; j < zeilen.size() && faelle <= HoechstensZuordnungen; ++j) faelle *= k;
+  if (faelle > HoechstensZuordnungen) return {};
   std::optional<size_t> gefunden, genau;
   int anzahl = 0, genauAnzahl = 0;
   std::vector<int64_t> summen(k);

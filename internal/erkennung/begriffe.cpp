@@ -45,7 +45,7 @@ std::vector<Eintrag> titelUndPreiswoerter() {
       // The word before the basis of a price ("je 1.000 Stück", "per 100").
       {Begriff::Preisbasis, "Preisbasis", Stelle::Wort, {"je", "pro", {"per", S::En}}},
       // The times sign set as a word ("4 x Anfahrt", "250 x 270 mm"); it names no unit.
-      {Begriff::Mal, "Mal", Stelle::Wort, {{"x", S::Zeichen}, {"×", S::Zeichen}}},
+      {Begriff::Mal, "Mal", Stelle::Wort, {{"x", S::Zeichen}, {"X", S::Zeichen}, {"×", S::Zeichen}}},
       // The sign between a count and its price as a cell prints it or a text
       // layer gives it ("kg à 5,74"), the only words of a value cell that are no unit.
       {Begriff::JeStueck, "JeStueck", Stelle::Wort, {{"à", S::Zeichen}, {"á", S::Zeichen}, {"ä", S::Zeichen}}},

@@ -25,6 +25,7 @@ inline constexpr size_t HoechstensSaetze = 8;
 inline constexpr size_t HoechstensLesungen = 32;  // distinct readings of the totals kept for the choice
 inline constexpr size_t HoechstensZahlen = 16;
 inline constexpr size_t HoechstensSteuerzeilen = 12;
+inline constexpr size_t HoechstensZuordnungen = size_t{1} << 20;  // of gross items to the rows of a VAT table
 inline constexpr size_t AbzugZeilen = 15;
 inline constexpr size_t HoechstensTextwoerter = 80;  // words of an item's text searched for its quantity and price
 inline constexpr size_t KopfAbstand = 60;            // lines above an item searched for the header of its columns

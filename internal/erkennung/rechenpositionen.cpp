@@ -43,7 +43,7 @@ bool nurWerte(const rzeile& l) {
     const std::string& x = l.woerter[w];
     if (!buchstaben(x) || begriff(Begriff::Waehrung).passt(x) || passt(tabellenMuster().einheitwort, ohnePunkt(x))) continue;
     // The unit of a price ("1,789 EUR/l", "0,35 €/Stk").
-    if (x.starts_with("EUR/") || x.starts_with("€/")) continue;
+    if (x.starts_with("EUR/") || x.starts_with("€/") || begriff(Begriff::JeStueck).passt(x)) continue;
     // The label of a value ("Menge:", "Einzelpreis:").
     if (x.ends_with(":")) {
       const auto rollen = rollenEinesTeils(std::string_view(x).substr(0, x.size() - 1));
@@ -97,11 +97,11 @@ bool mengenzeile(const rzeile& l, const rzeile& u) {
   for (const zahl& q : u.zahlen) {
     for (const zahl& p : u.zahlen) {
       if (&q == &p || q.prozent || p.prozent || q.w <= 0 || (&q != letzte && &p != letzte)) continue;
-      // A times sign stands between them.
-      bool mal = false;
-      for (size_t w = std::min(q.wort, p.wort) + 1; w < std::max(q.wort, p.wort) && w < u.woerter.size(); ++w) {
-        mal = mal || begriff(Begriff::Mal).passt(u.woerter[w]) || u.woerter[w] == "*";
-      }
+      // A times sign stands right before the second of them (not before a
+      // text: "1 X Brezel 3,21" is an item of its own).
+      const size_t zweite = std::max(q.wort, p.wort);
+      const bool mal = zweite > std::min(q.wort, p.wort) + 1 &&
+                       (begriff(Begriff::Mal).passt(u.woerter[zweite - 1]) || u.woerter[zweite - 1] == "*");
       if (mal && mengeMalPreis(q.w, p.w, betrag)) return true;
     }
   }
@@ -312,14 +312,13 @@ struct kettensuche {
     }
   }
 
-  // A group's subtotal that OCR garbled ("2.883,00" for "883,00") is the sum
-  // of nothing, so it stays among the items and the groups after it never add
-  // up. On a scan, a line of a text and one amount without quantity × price
-  // between rows whose quantity × unit price is their amount is such a
-  // subtotal where, left out, the items add up over more lines (to their
-  // summary or to the net amount).
+  // A line of a text and one amount without quantity × price between rows
+  // whose quantity × unit price is their amount is no item where, left out,
+  // the items add up over more lines (to their summary or to the net
+  // amount): a group's subtotal that OCR garbled ("2.883,00" for "883,00"),
+  // the sum of nothing, or a number of an article's text ("Kiste 12 x 0,75").
   void gruppensummenAuslassen(const std::vector<bool>& preiszeile, std::vector<bool>& ausgelassen) {
-    if (bis > 0 && rz.front().z->ocr) {
+    if (bis > 0) {
       std::vector<size_t> betragszeilen;
       for (size_t i = 0; i < bis; ++i) {
         const rzeile& l = rz[i];
@@ -329,7 +328,7 @@ struct kettensuche {
       bool gruppensumme = false;
       for (size_t t = 1; t + 1 < betragszeilen.size(); ++t) {
         const rzeile& l = rz[betragszeilen[t]];
-        if (!l.z->ocr || l.posnr || !buchstaben(l.klein) || mitMengeMalPreis(l) ||
+        if (l.posnr || !buchstaben(l.klein) || mitMengeMalPreis(l) ||
             !mitMengeMalPreis(rz[betragszeilen[t - 1]]) || !mitMengeMalPreis(rz[betragszeilen[t + 1]])) {
           continue;
         }
@@ -482,6 +481,9 @@ struct positionsblock {
   size_t von = 0, bis = 0;
   bool werteZeile = false;      // the amount's line holds values only, its text above it
   bool mitMengenzeile = false;  // a line of quantity and price under the amount
+  // The line of values gives its amount as quantity × unit price ("1 Btl x
+  // 11,49 11,49"): the text over it holds none of its values.
+  bool nurTextDarueber = false;
 };
 
 positionsblock blockFinden(const std::vector<rzeile>& rz, size_t i, std::optional<size_t> vorige, size_t naechste) {
@@ -518,7 +520,9 @@ positionsblock blockFinden(const std::vector<rzeile>& rz, size_t i, std::optiona
   }
   const bool mitMengenzeile = i + 1 < rz.size() && i + 1 < naechste && mengenzeile(l, rz[i + 1]);
   if (mitMengenzeile) bis = i + 2;
-  for (size_t j = i + 1; j < naechste && j - i <= 3 && !textDarueber && !mitMengenzeile; ++j) {
+  // The line right over the next item's line of values is that item's text.
+  const size_t textVorNaechster = naechste < rz.size() && nurWerte(rz[naechste]) ? naechste - 1 : naechste;
+  for (size_t j = i + 1; j < textVorNaechster && j - i <= 3 && !textDarueber && !mitMengenzeile; ++j) {
     const rzeile& u = rz[j];
     const rzeile& o = rz[j - 1];
     // Numbers inside its text do not end it ("2021, § 27 StBVV, 5/20 Gebühr");
@@ -537,7 +541,7 @@ positionsblock blockFinden(const std::vector<rzeile>& rz, size_t i, std::optiona
     bis = j + 1;
   }
 
-  return {von, bis, werteZeile, mitMengenzeile};
+  return {von, bis, werteZeile, mitMengenzeile, werteZeile && von < i && mitMengeMalPreis(l)};
 }
 
 // A number of an item's lines.
@@ -748,19 +752,30 @@ void mengeUndPreisEintragen(const std::vector<rzeile>& rz, size_t i, const posit
     }
     weg.insert({mp->first.zeile, mp->first.n->wort});
     weg.insert({mp->second.zeile, mp->second.n->wort});
-    // The times sign between quantity and price printed in the text ("2 x 100,00").
-    if (mp->first.zeile == mp->second.zeile && mp->first.n->wort + 2 == mp->second.n->wort) {
-      const std::string& mal = rz[mp->first.zeile].woerter[mp->first.n->wort + 1];
-      if (begriff(Begriff::PreisVorsatz).passt(mal)) weg.insert({mp->first.zeile, mp->first.n->wort + 1});
+    // The word that leads the price ("2 x 100,00", "Stk à 7,14", "à 3,57"
+    // under the text) and a times sign after the count ("5 X Kaffee") are no text.
+    const std::vector<std::string>& pw = rz[mp->second.zeile].woerter;
+    if (mp->second.n->wort > 0 && begriff(Begriff::PreisVorsatz).passt(pw[mp->second.n->wort - 1])) {
+      weg.insert({mp->second.zeile, mp->second.n->wort - 1});
+    }
+    const std::vector<std::string>& qw = rz[mp->first.zeile].woerter;
+    if (mp->first.n->wort + 1 < qw.size() && begriff(Begriff::Mal).passt(qw[mp->first.n->wort + 1])) {
+      weg.insert({mp->first.zeile, mp->first.n->wort + 1});
     }
     if (mp->second.n->cent && mp->second.n->wort + 1 < rz[mp->second.zeile].woerter.size()) {
       weg.insert({mp->second.zeile, mp->second.n->wort + 1});
     }
     const rzeile& ql = rz[mp->first.zeile];
     const size_t nach = mp->first.n->wort + 1;
+    // A long word is a unit only in a cell of the quantity and it ("93 Buchungsmonate").
+    auto zelleAllein = [&] {
+      const auto& t = ql.teil;
+      return nach < t.size() && t[nach] == t[nach - 1] && (nach + 1 == t.size() || t[nach + 1] != t[nach]) &&
+             (nach == 1 || t[nach - 2] != t[nach]);
+    };
     if (nach < ql.woerter.size() &&
         (buchstaben(ql.woerter[nach]) || passt(tabellenMuster().einheitwort, ql.woerter[nach])) &&
-        ql.woerter[nach].size() <= 10 &&
+        (ql.woerter[nach].size() <= 10 || zelleAllein()) &&
         !zahlLesen(ql.woerter[nach]) && !begriff(Begriff::Mal).passt(ql.woerter[nach]) && !begriff(Begriff::JeStueck).passt(ql.woerter[nach])) {
       pos.p.einheit = ql.woerter[nach];
       weg.insert({mp->first.zeile, nach});
@@ -835,6 +850,15 @@ void mengeUndPreisEintragen(const std::vector<rzeile>& rz, size_t i, const posit
   } else {
     pos.p.menge = std::string(1, '1');
     pos.p.einzelpreis = pos.p.netto;
+    // A count with a times sign before the text ("3 x Brezel") and no price:
+    // the price of one is the amount's share, where that is whole cents.
+    const std::vector<std::string>& w = rz[von].woerter;
+    const auto n = w.size() > 2 && begriff(Begriff::Mal).passt(w[1]) ? zahlLesen(w[0]) : std::nullopt;
+    if (n && n->nk == 0 && n->w > 0 && betrag % (n->w / Skala) == 0) {
+      pos.p.menge = zahlText(n->w);
+      pos.p.einzelpreis = centText(betrag / (n->w / Skala));
+      weg.insert({{von, 0}, {von, 1}});
+    }
   }
 }
 
@@ -854,7 +878,7 @@ void beschreibungLesen(const std::vector<rzeile>& rz, size_t i, const positionsb
   // description; numbers inside the text are ("Sekt 0,75 l").
   for (size_t j = von; j < bis; ++j) {
     for (const zahl& n : rz[j].zahlen) {
-      if (imText(j, n)) continue;
+      if (imText(j, n) || (b.nurTextDarueber && j < i)) continue;
       if (n.prozent && pos.satz.empty()) pos.satz = zahlText(n.w);
       if (n.prozent || n.nk >= 2 || n.cent) weg.insert({j, n.wort});
       if (n.prozent && n.wort + 1 < rz[j].woerter.size() && rz[j].woerter[n.wort + 1].starts_with("%")) {
@@ -864,7 +888,7 @@ void beschreibungLesen(const std::vector<rzeile>& rz, size_t i, const positionsb
   }
   const rzeile& erste = rz[von];
   size_t codeWort = 0;
-  if (erste.posnr && !(mp && mp->first.zeile == von && mp->first.n->wort == 0)) {
+  if (erste.posnr && !(mp && mp->first.zeile == von && mp->first.n->wort == 0) && !weg.contains({von, 0})) {
     pos.p.nr = std::string(ohnePunkt(erste.woerter.front()));
     weg.insert({von, 0});
     codeWort = 1;
@@ -893,7 +917,8 @@ void beschreibungLesen(const std::vector<rzeile>& rz, size_t i, const positionsb
     // A row set in cells: the text cells, numbers inside the text kept; a
     // cell whose words were all read as values (quantity, price, amount,
     // position number, code) belongs to another column.
-    const bool zellen = rz[j].z->teile.size() >= 2;
+    // Text over a line of values holds none of them: all its cells are text.
+    const bool zellen = rz[j].z->teile.size() >= 2 && !(b.nurTextDarueber && j < i);
     if (zellen) {
       zeile textzellen = *rz[j].z;
       std::vector<bool> wert(textzellen.teile.size(), true);
@@ -910,6 +935,19 @@ void beschreibungLesen(const std::vector<rzeile>& rz, size_t i, const positionsb
           continue;
         }
         if (!wert[t]) {
+          // A count and its times sign before the text ("1 X Brezel", "1 | X
+          // Brezel") are no text.
+          const auto erstes = std::find(rz[j].teil.begin(), rz[j].teil.end(), t);
+          std::string& text = textzellen.teile[t].Text;
+          for (size_t w = static_cast<size_t>(erstes - rz[j].teil.begin()), n = 0; w < rz[j].woerter.size() && n < 2; ++w, ++n) {
+            const std::string& x = rz[j].woerter[w];
+            const bool mal = begriff(Begriff::Mal).passt(x);
+            if (rz[j].teil[w] != t || !weg.contains({j, w}) || (!mal && n > 0) || !std::string_view(text).starts_with(x) ||
+                (!mal && (w + 1 >= rz[j].woerter.size() || !begriff(Begriff::Mal).passt(rz[j].woerter[w + 1])))) {
+              break;
+            }
+            text = std::string(trimmen(std::string_view(text).substr(x.size())));
+          }
           behalten.push_back(std::move(textzellen.teile[t]));
         } else if (t == 0) {
           nrWeg = true;
@@ -954,7 +992,8 @@ rechenpos positionLesen(const std::vector<rzeile>& rz, size_t i, std::optional<s
       if (j == i && &n == &gedruckt) continue;
       if (zahlen.size() < HoechstensZahlen) {
         zahlen.push_back({j, &n});
-        zahlImText.push_back(zahlImTextVon(rz, j, n));
+        // A line of values holds no text ("1 Btl x 11,49 11,49"), the text over it no value.
+        zahlImText.push_back(b.nurTextDarueber ? j < i : j == i && b.werteZeile ? false : zahlImTextVon(rz, j, n));
       }
     }
   }

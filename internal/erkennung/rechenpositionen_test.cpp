@@ -455,5 +455,59 @@ TEST(Rechnerisch, SchluesselaufstellungSindKeinePositionen) {
   for (const auto& t : texte) EXPECT_EQ(t.find("%"), std::string::npos) << t;
 }
 
+// Till receipts: an item row is found because its numbers make its amount
+// (quantity × unit price, also under the article, glued or led by "à"),
+// whatever the till prints around it; what is printed with VAT holds its net.
+TEST(Rechnerisch, KassenzeilenNachIhrerRechnung) {
+  struct Posten {
+    std::string menge, einheit, einzelpreis, netto, beschreibung;
+  };
+  struct Bon {
+    const char* name;
+    std::vector<std::string_view> zeilen;
+    std::vector<Posten> posten;
+  };
+  const std::vector<Bon> bons = {
+      {"Barcode über dem Artikel, Menge und Preis darunter, Steuerziffer nach dem Betrag",
+       {"# | 4012345678901", "Holzleim | 750 g", "2 Stk | à | 4,76 | 9,52 | 1", "# | 4098765432109",
+        "Pinselset | 5-teilig", "1 Set | à 5,95 | 5,95 1", "SUMME | 15,47", "Kartenzahlung | 15,47",
+        "Nr | Satz | Netto | MwSt", "1 | 19% | 13,00 | 2,47"},
+       {{"2", "Stk", "4.00", "8.00", "Holzleim 750 g"}, {"1", "Set", "5.00", "5.00", "Pinselset 5-teilig"}}},
+      {"Anzahl mit großem X vor dem Artikel, Stückpreis darunter, Steuer je Buchstabe auf ihren Bruttobetrag",
+       {"2 | X Brezel | 2,14 B", "3 | X Tee | 7,14 | A", "à 2,38", "1 | X Apfelstrudel | 3,21 B",
+        "*** SUMME | 12,49 EUR", "Bar | 20,00", "Zurück | 7,51", "A | MwSt 19% | auf 7,14 | 1,14",
+        "B | MwSt 7% | auf 5,35 | 0,35", "Summe netto | 11,00"},
+       {{"2", "", "1.00", "2.00", "Brezel"}, {"3", "", "2.00", "6.00", "Tee"}, {"1", "", "3.00", "3.00", "Apfelstrudel"}}},
+      {"Anzahl am Preis klebend unter dem Artikel",
+       {"Küchenrolle 4er", "4x2,38 | 9,52 | A", "Waschmittel | 5,95 | A", "SUMME EUR | 15,47", "EC-Karte | 15,47",
+        "MwSt | Brutto | Netto | MwSt", "A 19% | 15,47 | 13,00 | 2,47"},
+       {{"4", "", "2.00", "8.00", "Küchenrolle 4er"}, {"1", "", "5.00", "5.00", "Waschmittel"}}},
+      // The second article's text prints a number like a price: its row
+      // fails quantity × price, and the items add up without it.
+      {"Nettopreise mit Steuerziffer, eine Zahl im Artikeltext ist kein Betrag",
+       {"200117 | Reis Langkorn | 5 kg", "2 Sack | x | 9,40 | 18,80 | 2", "300245 | Gläser | 6 x | 0,40",
+        "1 Karton | x 12,60 | 12,60 | 1", "400311 | Servietten | 100 St.", "3 Pck | x | 2,50 | 7,50 | 1",
+        "Warenwert netto | 38,90", "+ 7 % MwSt (2) auf | 18,80 | 1,32", "+ 19 % MwSt (1) auf | 20,10 | 3,82",
+        "Gesamtbetrag | 44,04", "Karte | 44,04"},
+       {{"2", "Sack", "9.40", "18.80", "Reis Langkorn 5 kg"},
+        {"1", "Karton", "12.60", "12.60", "Gläser 6 x 0,40"},
+        {"3", "Pck", "2.50", "7.50", "Servietten 100 St."}}},
+  };
+  for (const Bon& bon : bons) {
+    SCOPED_TRACE(bon.name);
+    const rechenlesung l = rechnerischLesen(zeilenAus(test::dokument({test::seiteJson(bon.zeilen)})));
+    ASSERT_EQ(l.positionen.size(), bon.posten.size());
+    for (size_t k = 0; k < bon.posten.size(); ++k) {
+      const rechnung::Position& p = l.positionen[k].p;
+      const Posten& soll = bon.posten[k];
+      EXPECT_EQ(p.menge, soll.menge) << k;
+      EXPECT_EQ(p.einheit, soll.einheit) << k;
+      EXPECT_EQ(p.einzelpreis, soll.einzelpreis) << k;
+      EXPECT_EQ(p.netto, soll.netto) << k;
+      EXPECT_EQ(p.beschreibung, soll.beschreibung) << k;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zelto::erkennung

@@ -291,10 +291,10 @@ struct summensuche {
             }
             continue;
           }
-          // Without a VAT word the row may print its gross beside its VAT; the
-          // base is their difference. The closer reading wins.
-          const int64_t alsBrutto =
-              gleich && !auf(v, &rzeile::steuer) ? std::abs(v.c - enthalteneSteuer(b.c, satz)) : naechste;
+          // The row may print its gross beside its VAT ("MwSt 19 % auf 34,51
+          // 5,51" under a receipt); the base is their difference. The closer
+          // reading wins.
+          const int64_t alsBrutto = gleich ? std::abs(v.c - enthalteneSteuer(b.c, satz)) : naechste;
           if (alsBasis < naechste && alsBasis <= alsBrutto) {
             zeile = steuerpaar{&b, &v, satz, b.c, v.c};
             naechste = alsBasis;

@@ -203,6 +203,26 @@ void kommaVerloren(std::vector<rzeile>& r) {
   }
 }
 
+// A count glued to its price by a times sign ("5x3,57 17,85") is three
+// words where their product is the last amount of the line; elsewhere
+// ("Rolle 4x5 m") it is text.
+void malGetrennt(rzeile& l) {
+  std::optional<zahl> letzte;
+  for (size_t i = l.woerter.size(); i-- > 0 && !letzte;) {
+    if (auto n = zahlLesen(l.woerter[i]); n && geld(*n)) letzte = n;
+  }
+  for (size_t i = 0; letzte && i < l.woerter.size(); ++i) {
+    const std::string w = l.woerter[i];
+    const size_t x = w.find_first_of("xX");
+    if (x == 0 || x == std::string::npos) continue;
+    const auto q = zahlLesen(w.substr(0, x)), p = zahlLesen(w.substr(x + 1));
+    if (!q || !p || q->nk != 0 || q->w <= 0 || !geld(*p) || produktCent(q->w, p->w) != cent(*letzte)) continue;
+    l.woerter.erase(l.woerter.begin() + static_cast<long>(i));
+    l.woerter.insert(l.woerter.begin() + static_cast<long>(i), {w.substr(0, x), w.substr(x, 1), w.substr(x + 1)});
+    l.teil.insert(l.teil.begin() + static_cast<long>(i), 2, l.teil[i]);
+  }
+}
+
 // A cell that labels the amount beside it: letters and no number at its end.
 bool beschriftet(std::string_view zelle) {
   const auto w = woerter(zelle);
@@ -218,7 +238,8 @@ bool preisImText(const rzeile& l, size_t wort) {
     if (!gleicherTeil(w)) return false;
     const std::string_view x = l.woerter[w];
     return std::any_of(liste.begin(), liste.end(), [&](std::string_view e) {
-      return x.size() == e.size() && !x.empty() && std::tolower(static_cast<unsigned char>(x[0])) == e[0] && x.substr(1) == e.substr(1);
+      return x.size() == e.size() && !x.empty() &&
+             std::tolower(static_cast<unsigned char>(x[0])) == static_cast<unsigned char>(e[0]) && x.substr(1) == e.substr(1);
     });
   };
   if (wort == 0 || wort >= l.woerter.size()) return false;
@@ -284,6 +305,7 @@ std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
         l.teil.push_back(0);
       }
     }
+    malGetrennt(l);
     for (size_t i = 0; i < l.woerter.size(); ++i) {
       std::string_view w = l.woerter[i];
       const bool centAngehaengt = w.size() > 2 && (w.ends_with("ct") || w.ends_with("Ct"));
@@ -310,17 +332,33 @@ std::vector<rzeile> zeilenRollen(const std::vector<zeile>& zeilen) {
     // percentages, currency words or short codes follow. One that words
     // follow in its own part of the line stands inside the text
     // ("Gegenstandswert 108.000,00 €, 2/10 Gebühr"): no item's amount.
-    for (int k = static_cast<int>(l.zahlen.size()) - 1; k >= 0; --k) {
-      const zahl& n = l.zahlen[static_cast<size_t>(k)];
-      if (n.prozent) continue;
-      if (geld(n)) l.rand = k;
-      for (size_t w = n.wort + 1; geld(n) && w < l.woerter.size() && l.teil[w] == l.teil[n.wort] && !l.randImText; ++w) {
-        const std::string& x = l.woerter[w];
-        l.randImText = buchstaben(x) && !zahlLesen(x) && klein(x) != "eur" && !x.starts_with("€");
+    const auto randSuchen = [&l](int ab) {
+      for (int k = ab; k >= 0; --k) {
+        const zahl& n = l.zahlen[static_cast<size_t>(k)];
+        if (n.prozent) continue;
+        if (geld(n)) l.rand = k;
+        for (size_t w = n.wort + 1; geld(n) && w < l.woerter.size() && l.teil[w] == l.teil[n.wort] && !l.randImText; ++w) {
+          const std::string& x = l.woerter[w];
+          l.randImText = buchstaben(x) && !zahlLesen(x) && klein(x) != "eur" && !x.starts_with("€");
+        }
+        // A price that a price word leads: the text names it, no item's amount.
+        if (geld(n) && preisImText(l, n.wort)) l.randImText = true;
+        break;
       }
-      // A price that a price word leads: the text names it, no item's amount.
-      if (geld(n) && preisImText(l, n.wort)) l.randImText = true;
-      break;
+    };
+    const int letzte = static_cast<int>(l.zahlen.size()) - 1;
+    randSuchen(letzte);
+    // A digit behind the amount is a key (a till's rate digit "42,84 1"),
+    // no number, where the row's quantity × unit price give the amount before it.
+    const zahl& schluessel = l.zahlen.empty() ? zahl{} : l.zahlen.back();
+    if (l.rand < 0 && letzte > 0 && !schluessel.prozent && schluessel.nk == 0 && schluessel.w >= 0 && schluessel.w < 10 * Skala) {
+      randSuchen(letzte - 1);
+      if (l.rand >= 0 && mitMengeMalPreis(l)) {
+        l.zahlen.pop_back();
+      } else {
+        l.rand = -1;
+        l.randImText = false;
+      }
     }
     // The line amount is the amount that quantity × unit price of the line
     // give, wherever its column stands: a smaller amount right of it that no

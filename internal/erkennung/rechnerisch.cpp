@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cctype>
 #include <map>
 #include <optional>
 #include <unordered_set>
@@ -253,9 +252,9 @@ void nettoAusBrutto(std::vector<rechenpos>& positionen, const std::vector<int64_
   }
 }
 
-// The rate of an item printed with VAT: the only rate of the document, a rate
-// of the VAT table printed on its line, or the tax letter of a VAT row ("A"
-// for the row "A 19 %"); none when it has none of them.
+// The rate of an item printed with VAT: the only rate of the document or a
+// rate of the VAT table printed on its line; none when it has neither (its
+// rate is then the one its amount adds up in, bruttoSaetzeNachSteuer).
 std::optional<int64_t> bruttoSatz(const std::vector<rzeile>& rz, size_t i, const summenwahl& w) {
   if (w.paare.size() == 1) return w.paare[0].satz;
   const rzeile& l = rz[i];
@@ -264,26 +263,18 @@ std::optional<int64_t> bruttoSatz(const std::vector<rzeile>& rz, size_t i, const
       if (n.prozent && n.w / 100 == p.satz) return p.satz;
     }
   }
-  for (const steuerpaar& p : w.paare) {
-    const rzeile& zeile = rz[p.steuer->zeile];
-    if (zeile.woerter.empty() || zeile.woerter[0].size() != 1 || !std::isupper(static_cast<unsigned char>(zeile.woerter[0][0]))) {
-      continue;
-    }
-    const size_t nach = static_cast<size_t>(l.rand) < l.zahlen.size() ? l.zahlen[static_cast<size_t>(l.rand)].wort : 0;
-    for (size_t k = nach + 1; k < l.woerter.size(); ++k) {
-      if (l.woerter[k] == zeile.woerter[0]) return p.satz;
-    }
-  }
   return std::nullopt;
 }
 
 // The rates of gross items that print none, where exactly one assignment of
 // the items to the VAT rows gives each row's VAT as the VAT its items'
-// gross amounts contain (within a cent); empty where none or several do.
+// gross amounts contain (within a cent); where several do, the one that
+// gives each row that prints its base its gross (base + VAT) to the cent,
+// if only one does. Empty where none or several remain.
 std::vector<int64_t> bruttoSaetzeNachSteuer(const std::vector<rzeile>& rz, const std::vector<size_t>& zeilen,
                                             const summenwahl& w) {
   const size_t k = w.paare.size();
-  if (k < 2 || k > 4 || zeilen.empty() || zeilen.size() > 10) return {};
+  if (k < 2 || k > 4 || zeilen.empty()) return {};
   std::vector<int64_t> brutto;
   for (size_t i : zeilen) {
     // A subtotal, a total or a charge (shipping) among them: they are no run of items.
@@ -295,21 +286,27 @@ std::vector<int64_t> bruttoSaetzeNachSteuer(const std::vector<rzeile>& rz, const
     brutto.push_back(cent(l.zahlen[static_cast<size_t>(l.rand)]));
   }
   size_t faelle = 1;
-  for (size_t j = 0; j < zeilen.size(); ++j) faelle *= k;
-  std::optional<size_t> gefunden;
+  for (size_t j = 0; j < zeilen.size() && faelle <= HoechstensZuordnungen; ++j) faelle *= k;
+  if (faelle > HoechstensZuordnungen) return {};
+  std::optional<size_t> gefunden, genau;
+  int anzahl = 0, genauAnzahl = 0;
   std::vector<int64_t> summen(k);
   for (size_t fall = 0; fall < faelle; ++fall) {
     std::fill(summen.begin(), summen.end(), 0);
     for (size_t j = 0, f = fall; j < zeilen.size(); ++j, f /= k) summen[f % k] += brutto[j];
-    bool alle = true;
+    bool alle = true, brutto = true;
     for (size_t r = 0; r < k && alle; ++r) {
-      alle = summen[r] > 0 && std::abs(enthalteneSteuer(summen[r], w.paare[r].satz) - w.paare[r].v) <= 1;
+      const steuerpaar& p = w.paare[r];
+      alle = summen[r] > 0 && std::abs(enthalteneSteuer(summen[r], p.satz) - p.v) <= 1;
+      brutto = brutto && (!p.basis || summen[r] == p.b + p.v);
     }
     if (!alle) continue;
-    if (gefunden) return {};
     gefunden = fall;
+    ++anzahl;
+    if (brutto) genau = fall, ++genauAnzahl;
   }
-  if (!gefunden) return {};
+  if (anzahl > 1 && genauAnzahl == 1) gefunden = genau;
+  else if (anzahl != 1) return {};
   std::vector<int64_t> saetze;
   for (size_t j = 0, f = *gefunden; j < zeilen.size(); ++j, f /= k) saetze.push_back(w.paare[f % k].satz);
   return saetze;

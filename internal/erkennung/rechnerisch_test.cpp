@@ -64,6 +64,13 @@ TEST(Rechnerisch, SummenUndPositionen) {
       {"Kassenbon: Beträge mit Steuer, Steuerbuchstabe je Zeile, eine Steuerzeile je Satz",
        {seite({"Brot | 3,21 B", "Wein | 11,90 A", "SUMME EUR | 15,11", "A 19 % | 11,90 | 1,90", "B 7 % | 3,21 | 0,21"})},
        "1300", "211", "1511", "1511", {"19", "7"}, {"3.00", "10.00"}},
+      // Items without rate letters: two assignments to the rows give each
+      // row's VAT within a cent, only one gives each row its gross.
+      {"Kassenbon ohne Steuerbuchstaben: die Zeilen je Satz summieren sich zu ihrem Bruttobetrag",
+       {seite({"Äpfel Elstar | 5,95", "Küchenrolle | 10,70", "Bananen | 4,76", "Vollkornbrot | 6,42", "Spülschwamm | 7,14",
+               "Zu zahlen | 34,97", "Karte | 34,97", "Satz | Netto | USt | Brutto", "19 % | 14,99 | 2,85 | 17,84",
+               "7 % | 16,01 | 1,12 | 17,13", "Summe | 31,00 | 3,97 | 34,97"})},
+       "3100", "397", "3497", "0", {"19", "7"}, {"5.56", "8.99", "4.45", "6.00", "6.00"}},
       {"Gebührenzeilen, deren zweite Zeile Zahlen im Text trägt",
        {seite({"Einkommensteuererklärung 2021, § 24 StBVV, | 971,00 €", "Gegenstandswert 108.000,00 €, 2/10 Gebühr",
                "Finanzbuchhaltung 2021, 2/10 | 1.348,00 €", "Monatsgebühr", "Zwischensumme netto | 2.319,00 €",

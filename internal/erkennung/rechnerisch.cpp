@@ -10,6 +10,7 @@
 #include "internal/erkennung/rechnerisch.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -252,15 +253,26 @@ void nettoAusBrutto(std::vector<rechenpos>& positionen, const std::vector<int64_
   }
 }
 
-// The rate of an item printed with VAT: the only rate of the document or a
-// rate of the VAT table printed on its line; none when it has neither (its
-// rate is then the one its amount adds up in, bruttoSaetzeNachSteuer).
+// The rate of an item printed with VAT: the only rate of the document, a rate
+// of the VAT table printed on its line, or the tax letter of a VAT row ("A"
+// for the row "A 19 %"); none when it has none of them (its rate is then the
+// one its amount adds up in, bruttoSaetzeNachSteuer).
 std::optional<int64_t> bruttoSatz(const std::vector<rzeile>& rz, size_t i, const summenwahl& w) {
   if (w.paare.size() == 1) return w.paare[0].satz;
   const rzeile& l = rz[i];
   for (const zahl& n : l.zahlen) {
     for (const steuerpaar& p : w.paare) {
       if (n.prozent && n.w / 100 == p.satz) return p.satz;
+    }
+  }
+  for (const steuerpaar& p : w.paare) {
+    const rzeile& zeile = rz[p.steuer->zeile];
+    if (zeile.woerter.empty() || zeile.woerter[0].size() != 1 || !std::isupper(static_cast<unsigned char>(zeile.woerter[0][0]))) {
+      continue;
+    }
+    const size_t nach = static_cast<size_t>(l.rand) < l.zahlen.size() ? l.zahlen[static_cast<size_t>(l.rand)].wort : 0;
+    for (size_t k = nach + 1; k < l.woerter.size(); ++k) {
+      if (l.woerter[k] == zeile.woerter[0]) return p.satz;
     }
   }
   return std::nullopt;

@@ -52,9 +52,6 @@ std::optional<Treffer> absenderzeile(std::string_view text);
 // The word after a hyphen that ends a compound's first part ("An- und
 // Verkauf", "Lüftungs-, Heizungs- oder …").
 bool ergaenzungsstrichVor(std::string_view naechstes);
-// A word that ends in a legal form, alone or with the name run into it by
-// OCR ("GmbH", "HösslGmbH", "e.K.").
-bool rechtsformAmEnde(std::string_view w);
 // A return address whose pieces and separators stand apart in the line, or
 // whose separators have other shapes ("●", "■") or were read by OCR as ":",
 // ";" or "»", or as a dash or "»" stuck to the word before it ("GmbH-
@@ -83,7 +80,6 @@ std::string ohneStoerzeichenNachRechtsform(const std::string& name);
 // joins by a particle or a bracket: "Frankfurt am Main", "Halle (Saale)",
 // "Bad Homburg") and the rest.
 std::string ohneWiederholung(const std::string& name);
-std::pair<std::string, std::string> ortUndRest(const std::string& ort);
 std::optional<std::pair<std::string, std::string>> ortUndFensterzeile(const std::string& ortGelesen);
 // Address lines that begin with the street or the postcode, not with a name.
 bool ohneNamen(const std::vector<std::string>& block);
@@ -132,9 +128,6 @@ bool kontaktzeile(std::string_view text);
 // A run of eight or more digits is a location or article number (GLN, GTIN,
 // ILN), never part of a name or an address line.
 bool langeZiffernfolge(std::string_view s);
-// A department on a line of its own ("Einkauf", "Abteilung Verwaltung",
-// "Abt. 3"): one word, or a line that says it is one, without a legal form.
-bool abteilungszeile(std::string_view t);
 // A trade or job title on a line of its own ("Schornsteinfegermeister",
 // "Elektromeisterbetrieb", "Steuerberaterin", "Zahntechnisches Labor"): each
 // word a trade's or the adjective before one, no proper name among them.

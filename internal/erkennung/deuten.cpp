@@ -56,6 +56,7 @@ Json ZuJson(const Deutung& d) {
   return j;
 }
 
+// The rightmost amount of a text; a bare whole number when no amount stands there.
 std::optional<dezimal::Zahl> betragImText(std::string_view text) {
   const auto w = woerter(text);
   // The rightmost amount wins; at one end position the shortest candidate.

@@ -33,9 +33,6 @@ Json ZuJson(const Deutung& d);
 // other kind for plain text. Fails only with ErrKeinPassenderWert.
 Ergebnis<Deutung> Deuten(std::string_view art, const std::vector<std::string>& texte);
 
-// The rightmost amount of a text; a bare whole number when no amount stands there.
-std::optional<dezimal::Zahl> betragImText(std::string_view text);
-
 // An address from picked pieces ("Hauptstraße 5, 12345 Musterstadt" is split).
 rechnung::Beteiligter anschriftDeuten(const std::vector<std::string>& stuecke);
 

@@ -79,9 +79,6 @@ std::vector<int64_t> lesarten(const zahl& n);
 inline int64_t cent(const zahl& z) { return z.w / 100; }
 // At least two letters.
 bool buchstaben(std::string_view s);
-// A lower-cased text names a tax that is no VAT ("Versicherungsteuer 19 %",
-// "Kfz-Steuer", "Kurtaxe"): only turnover tax is VAT, any other is part of the price.
-bool fremdeSteuer(std::string_view klein);
 
 // A number of the line that a price word leads in its own part of the line
 // ("à 0,15 €", "je 1.000 Stück 34,80 €"): a unit price inside a text, no
@@ -264,11 +261,6 @@ Nachweis rechenNachweis(std::string_view regel, std::string_view gedruckt, std::
 inline constexpr const char* RechnerischHinweis = "Die Beträge wurden übernommen, weil sie rechnerisch aufgehen.";
 inline constexpr const char* GedrucktHinweis =
     "Gedruckt steht „%s“; die Texterkennung wurde so berichtigt, dass die Beträge rechnerisch aufgehen – bitte prüfen.";
-
-// A unit price whose quantity its columns leave to the text (a price per
-// 1,000 beside the run "Auflage 5.000 Stück"): the one number of the text
-// that gives the amount at that price is the quantity.
-void mengeImText(rechnung::Position& p);
 
 // Scanned items that miss the net amount `fehlt` by what OCR garbled
 // (rechenberichtigung.cpp): the products of rows whose amount is not their

@@ -71,6 +71,8 @@ std::string ohneBefreiung(std::string_view klein) {
 
 }  // namespace
 
+// A lower-cased text names a tax that is no VAT ("Versicherungsteuer 19 %",
+// "Kfz-Steuer", "Kurtaxe"): only turnover tax is VAT, any other is part of the price.
 bool fremdeSteuer(std::string_view klein) {
   bool fremd = false;
   jedesWort(klein, [&](std::string_view, std::string_view kern) {

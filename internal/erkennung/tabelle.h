@@ -139,20 +139,11 @@ std::optional<std::pair<dezimal::Zahl, std::string>> basisLesen(std::string_view
 // A position number at the start of the line, left of the text column, and
 // the rest of the line; both empty when there is none.
 std::pair<std::string, std::string> nrVorn(const zeile& z, double textX);
-// An item whose amounts are both zero: text only.
-bool istTextposition(const rechnung::Position& p);
-// An included item ("Montage   inkl."): the text of its other parts.
-std::optional<std::string> inklusiveZeile(const zeile& z, double gesamtX);
 // Joins a further line to a description: hard always on a new line, soft
 // with a blank when the last line is long and does not end a sentence.
 std::string anhaengen(std::string_view alt, std::string_view neu, bool hart);
 // The line's last part reaches the total column (or there is none).
 bool reichtBisGesamt(const zeile& z, double gesamtX);
-// A group's sum: its label names a heading above, and the next group's
-// heading and rows follow it.
-bool gruppenNameImKopf(std::string_view label, const std::vector<std::string>& abschnitte);
-bool tabelleGehtWeiter(const std::vector<zeile>& zeilen, size_t i, const std::vector<Teil>& kopf, double textX,
-                       double gesamtX);
 inline double maxF(double a, double b) { return a > b ? a : b; }
 // Edits (a character changed, added or dropped) that turn one string into
 // the other: how far a reading lies from another (a scan's digits of an

@@ -101,6 +101,7 @@ bool nurArtikelcode(const zeile& z, double textX) {
 
 using namespace tabellenschritte;
 
+// An included item ("Montage   inkl."): the text of its other parts.
 std::optional<std::string> inklusiveZeile(const zeile& z, double gesamtX) {
   if (z.teile.size() < 2 || hatBetrag(z)) return std::nullopt;
   const Teil& letzter = z.teile.back();

@@ -267,32 +267,9 @@ std::string ohneVorn(std::string_view text, std::string_view vorn);
 bool gehtAuf(const rechnung::Position& p);
 
 // Columns.
-std::vector<bool> fremdeSpalten(const std::vector<Teil>& kopf);
-std::vector<std::vector<double>> kantenFremderSpalten(const std::vector<zeile>& zeilen, size_t kopfzeile,
-                                                      const std::vector<Teil>& kopf, const std::vector<bool>& fremd,
-                                                      double textX);
 std::vector<std::string> zellenFremderSpalten(const zeile& z, const std::vector<Teil>& kopf, const std::vector<bool>& fremd,
                                               double textX, const std::vector<std::vector<double>>& kanten = {});
 std::string ohneFremdeZellen(const std::string& text, const std::vector<std::string>& zellen);
-std::string einheitImMengentitel(std::string_view titel);
-bool nummerVorTitel(std::string_view titel);
-std::optional<size_t> codeTextGrenze(std::string_view text, double anteil);
-
-// Row segmentation.
-bool steuerzeileNachTabelle(std::string_view erster);
-bool summeVorNachlaessen(const std::vector<zeile>& zeilen, size_t i, const dezimal::Zahl& posten);
-std::string abschnittsname(std::string_view text);
-bool gleicheWoerterOhneLuecken(std::string_view kopf, std::string_view name);
-
-// A row → an item.
-void basisImText(const zeile& z, rechnung::Position& p);
-std::optional<zeile> preisJeEinheit(const zeile& z);
-void einheitAusserhalbDerSpalte(const zeile& z, double textX, rechnung::Position& p);
-void einheitVorDemText(const zeile& z, double textX, rechnung::Position& p);
-bool satzUnterSteuerspalte(const zeile& z, const std::vector<Teil>& kopf);
-bool gebuehrVonBasis(const zeile& z, const rechnung::Position& p);
-bool abschlagDerPosition(const zeile& z, const rechnung::Position& p, const rechnung::Position& letzte);
-std::string ohneNummer(std::string_view text, std::string_view nr);
 
 // The readings of a scanned row.
 inline constexpr const char* BerichtigtHinweis =
@@ -314,15 +291,6 @@ std::string gedruckteEinheit(const zeile& gelesen, const zeile& berichtigt);
 std::vector<zeile> ocrKommaVarianten(const zeile& z);
 std::vector<zeile> ocrPreiseinheitVarianten(const zeile& z);
 std::vector<zeile> ocrMengeJeBasisVarianten(const zeile& z, const std::vector<Teil>& kopf);
-
-// Continuation lines.
-std::string beschreibungsText(const zeile& z, double textX, bool artikelSpalte, const std::vector<Teil>& kopf,
-                              const std::vector<bool>& fremd);
-bool betraegeOhnePosition(const zeile& z, double textX, double textBeginn);
-bool nurArtikelcode(const zeile& z, double textX);
-
-// Description clean-up.
-void einheitInKlammern(rechnung::Position& p);
 
 }  // namespace tabellenschritte
 

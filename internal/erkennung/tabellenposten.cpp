@@ -151,6 +151,7 @@ std::pair<std::string, std::string> nrVorn(const zeile& z, double textX) {
   return {std::string(nr), rest};
 }
 
+// An item whose amounts are both zero: text only.
 bool istTextposition(const rechnung::Position& p) {
   auto netto = dezimal::Kanonisch(p.netto);
   if (!netto || !netto->IstNull()) return false;

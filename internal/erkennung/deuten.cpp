@@ -2,6 +2,7 @@
 // that finds nothing never falls back to reading plain text.
 #include "internal/erkennung/deuten.h"
 
+#include "internal/dezimal/zahl.h"
 #include "internal/erkennung/leser.h"
 #include "internal/erkennung/muster.h"
 

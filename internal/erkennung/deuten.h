@@ -10,7 +10,6 @@
 
 #include "internal/basis/fehler.h"
 #include "internal/basis/json.h"
-#include "internal/dezimal/zahl.h"
 #include "internal/rechnung/daten.h"
 
 namespace zelto::erkennung {
